@@ -699,17 +699,29 @@ Status TableInstance::ensureOpen() const
 }
 
 // Whatever other stations allow, an instance opened for reading only never writes.
-Status TableInstance::ensureWritable() const
+//
+// Nor does it write into a folder a restore marked since it was opened (a row typed into a
+// window already open would land among the copy's files). A restore marks the folder only once
+// it holds every table of it closed to every other open, and lets them go only after the mark
+// is gone: while this instance holds its file, no restore marks the folder. The mark is still
+// looked for where a write starts anew, so that one put there otherwise (by hand, or left by a
+// restore stopped by a table another station made after its last look) stops the station at
+// its next change: at every write outside a transaction, and at the first write of each
+// transaction into this file. The rows after that one are not looked at again, which keeps a
+// long transaction's rows as cheap as SQLite's own.
+Status TableInstance::ensureWritable()
 {
     if (auto s = ensureOpen(); !s)
         return s;
     if ((m_mode & 0x0F) == OpenMode::ReadOnly)
         return Status::error(Code::AccessDenied,
                              QStringLiteral("%1 foi aberto só para leitura").arg(m_decl.label));
-    // A restore begun in the folder since the table was opened: nothing more is written there
-    // (a row typed into a window already open would land among the copy's files).
-    if (!m_decl.memory)
-        return unfinishedRestoreRefusal(QFileInfo(filePath()).dir().path());
+    if (m_decl.memory || (m_set.m_txn && m_markLookedIn == m_set.m_txnSerial))
+        return Status::ok();
+    if (auto s = unfinishedRestoreRefusal(QFileInfo(m_path).dir().path()); !s)
+        return s;
+    if (m_set.inTransactionOver(m_path))
+        m_markLookedIn = m_set.m_txnSerial;
     return Status::ok();
 }
 
@@ -790,6 +802,7 @@ void TableInstance::close()
     m_version = 0;
     m_watched = false;
     m_txnMemo.reset();
+    m_markLookedIn = 0;
 }
 
 // Reads the stored descriptor and owner verifier and checks the declared keys.
@@ -2358,6 +2371,11 @@ Connection* TableSet::route(const QString& path, std::string& schema) const
     return it == m_connections.end() ? nullptr : it->second.conn.get();
 }
 
+bool TableSet::inTransactionOver(const QString& path) const
+{
+    return m_txn && m_txn->schemas.count(path) != 0;
+}
+
 std::uint64_t TableSet::generation(const QString& path) const
 {
     const auto it = m_generations.find(path);
@@ -2432,6 +2450,7 @@ Status TableSet::begin(const std::vector<TableInstance*>& given, int waitMs)
     }
     m_txn = std::make_unique<Txn>();
     m_txn->conn = slot.get();
+    ++m_txnSerial;
     for (std::size_t i = 0; i < paths.size(); ++i)
         m_txn->schemas[paths[i]] = i == 0 ? "main" : "t" + std::to_string(i);
     return Status::ok();

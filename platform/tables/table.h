@@ -259,7 +259,9 @@ private:
     struct KeyOrder;
 
     Status ensureOpen() const;
-    Status ensureWritable() const;
+    // Ok when the instance may write now: open for writing, and its folder not marked by a
+    // restore (looked for at each write outside a transaction and at the first of each one).
+    Status ensureWritable();
     Status validate(const Record& r) const;
     Status validateField(std::size_t index, const Value& v) const;
     // Whether the buffer can hold the value as given; text is checked whole when written.
@@ -345,6 +347,9 @@ private:
     Record m_scratch;                                       // a row a view's filter tests
     // What the current record was before the first write of an open transaction.
     std::optional<std::pair<std::int64_t, std::int64_t>> m_txnMemo;
+    // The transaction of the set (its serial) in which a write into this file last found the
+    // folder without a restore's mark; 0 for none since the open.
+    std::uint64_t m_markLookedIn = 0;
     // Where the after-hooks of the running hooked unit put a failure; null outside one.
     Status* m_hookFailure = nullptr;
 };
@@ -489,6 +494,8 @@ private:
     void dropTransactionConnections(const QString& path);
     void sweepUnusedConnections();
     detail::Connection* route(const QString& path, std::string& schema) const;
+    // Whether the open transaction takes in the file at `path`.
+    bool inTransactionOver(const QString& path) const;
     std::uint64_t generation(const QString& path) const;
     void bump(const QString& path) { ++m_generations[path]; }
     TableInstance& addInstance(const TableDecl& decl, std::unique_ptr<TableInstance> inst);
@@ -504,6 +511,7 @@ private:
     std::map<QString, FileConn> m_connections;
     std::map<QString, std::uint64_t> m_generations;
     std::unique_ptr<Txn> m_txn;
+    std::uint64_t m_txnSerial = 0;   // counts the transactions begun: the open one's serial
     std::map<QString, std::unique_ptr<detail::Connection>> m_txnConnections;
     Status m_savedError;
 };

@@ -1,6 +1,7 @@
 // What a table instance refuses to write: anything through a read-only open, anything into a
 // folder a restore marked since it was opened, and values its record buffer cannot hold.
 #include "tests/platform/tables/sample_tables.h"
+#include "tests/support/files.h"
 #include "tests/support/table_folder.h"
 
 #include "platform/tables/restore_mark.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace sample;
@@ -59,6 +61,39 @@ std::vector<Write> rowWrites(Table<Fabric>& t)
     };
 }
 
+// The copy a restore begun by hand in the test's folder names.
+const char* const RestoredCopy = "/m/VESTRINA-2026-12-15-070000";
+
+// Puts into the folder, by hand, the mark a restore of RestoredCopy writes there; its path.
+QString markedByARestore(const test_support::DataFolder& folder)
+{
+    const QString mark = folder.file(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    test_support::writeAll(mark, QByteArray("{\"formato\": 2, \"copia\": \"") + RestoredCopy
+                                     + "\"}\n");
+    return mark;
+}
+
+// Each write of `t`'s row 1 refused as the open of a marked folder is, each in a transaction of
+// its own over `t` when `inTransaction`; `t` keeps its one row, "seda".
+void eachWriteRefusedForTheMark(TableSet& set, Table<Fabric>& t, bool inTransaction)
+{
+    for (const auto& c : rowWrites(t)) {
+        std::optional<Transaction> tx;
+        if (inTransaction) {
+            tx.emplace(set, std::vector<TableInstance*>{&t}, 1000);
+            ASSERT_TRUE(tx->status()) << c.what;
+        }
+        ASSERT_TRUE(t.getPosition(1)) << c.what;
+        const Status s = c.write();
+        EXPECT_TRUE(refusedForUnfinishedRestore(s)) << c.what << " " << s.runtimeCode;
+        EXPECT_TRUE(s.engineText.contains(QLatin1String(RestoredCopy)))
+            << s.engineText.toStdString();
+    }
+    EXPECT_EQ(t.records(), 1);
+    ASSERT_TRUE(t.getPosition(1));
+    EXPECT_EQ(t.rec.tecido, QStringLiteral("seda"));
+}
+
 } // namespace
 
 TEST_F(Folder, readOnlyOpenWritesNothingWhileAnotherStationWritesUnderDenyWrite)
@@ -95,25 +130,52 @@ TEST_F(Folder, anOpenTableWritesNothingIntoAFolderARestoreMarkedMeanwhile)
     auto& t = created(fabricTable());
     t.rec = Fabric{1, QStringLiteral("seda")};
     ASSERT_TRUE(t.add());
-    const QString mark = folder.file(QStringLiteral("RESTAURACAO.INCOMPLETA"));
-    QFile marked(mark);
-    ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
-    marked.write("{\"formato\": 2, \"copia\": \"/m/VESTRINA-2026-12-15-070000\"}\n");
-    marked.close();
-    for (const auto& c : rowWrites(t)) {
-        ASSERT_TRUE(t.getPosition(1)) << c.what;
-        const Status s = c.write();
-        EXPECT_TRUE(refusedForUnfinishedRestore(s)) << c.what << " " << s.runtimeCode;
-        EXPECT_TRUE(s.engineText.contains(QStringLiteral("/m/VESTRINA-2026-12-15-070000")))
-            << s.engineText.toStdString();
-    }
-    EXPECT_EQ(t.records(), 1);
-    ASSERT_TRUE(t.getPosition(1));
-    EXPECT_EQ(t.rec.tecido, QStringLiteral("seda"));
+    const QString mark = markedByARestore(folder);
+    eachWriteRefusedForTheMark(set, t, false);
     ASSERT_TRUE(QFile::remove(mark));
     t.rec = Fabric{2, QStringLiteral("lã")};
     EXPECT_TRUE(t.add());
     EXPECT_EQ(t.records(), 2);
+}
+
+// The mark is looked for once per transaction, at its first write into the file: one put there
+// after a transaction that wrote is seen by the next one, whose writes are all refused. The
+// mark gone, the next transaction writes again.
+TEST_F(Folder, aMarkPutBetweenTransactionsIsSeenByTheNext)
+{
+    auto& t = created(fabricTable());
+    {
+        Transaction tx(set, {&t}, 1000);
+        ASSERT_TRUE(tx.status());
+        t.rec = Fabric{1, QStringLiteral("seda")};
+        ASSERT_TRUE(t.add());
+        ASSERT_TRUE(tx.commit());
+    }
+    const QString mark = markedByARestore(folder);
+    eachWriteRefusedForTheMark(set, t, true);
+    ASSERT_TRUE(QFile::remove(mark));
+    Transaction tx(set, {&t}, 1000);
+    ASSERT_TRUE(tx.status());
+    t.rec = Fabric{2, QStringLiteral("lã")};
+    EXPECT_TRUE(t.add());
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(t.records(), 2);
+}
+
+// A write outside the transaction of its context (one open over another table) is a
+// transaction of its own: the mark is looked for at each, as when no transaction is open.
+TEST_F(Folder, aWriteBesideAnOpenTransactionLooksForTheMarkEachTime)
+{
+    auto& t = created(fabricTable());
+    auto& other = created(counterTable());
+    Transaction tx(set, {&other}, 1000);
+    ASSERT_TRUE(tx.status());
+    t.rec = Fabric{1, QStringLiteral("seda")};
+    ASSERT_TRUE(t.add());
+    const QString mark = markedByARestore(folder);
+    eachWriteRefusedForTheMark(set, t, false);
+    tx.rollback();
+    ASSERT_TRUE(QFile::remove(mark));
 }
 
 TEST_F(Folder, settersRefuseValuesTheRecordCannotHoldAndTheStoredRowStays)
