@@ -17,7 +17,7 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
-#include "tests/registers/loopback_server.h"
+#include "tests/support/loopback_server.h"
 #include "tests/registers/ui/registers_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
@@ -43,8 +43,8 @@
 using namespace shell;
 using registers::CadastraClientes;
 using registers::PesquisaClientes;
-using registers_test::Answer;
-using registers_test::LoopbackServer;
+using test_support::Answer;
+using test_support::LoopbackServer;
 using startup::ClientesRecord;
 using startup::MessageButton;
 
