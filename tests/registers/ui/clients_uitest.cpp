@@ -563,8 +563,9 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
         field(form, "CEP")->setText(QStringLiteral("01001000"));
         form->pressFindAddress();
         QVERIFY2(form->postalCodeLookup().pending(), c.what);
-        QTRY_COMPARE_WITH_TIMEOUT(server.targets().size(), std::size_t{1},
-                                  test_support::WaitBoundMs);
+        QVERIFY2(QTest::qWaitFor([&] { return server.targets().size() == 1; },
+                                 test_support::WaitBoundMs),
+                 c.what);
         f.program.sink.shown.clear();
         if (c.answer)
             f.program.sink.answers = {*c.answer};

@@ -283,10 +283,19 @@ void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
 
 // "9-Saída do Sistema" while "3-Existe uma nova versão ?" waits on a server that never answers:
 // the check ends as the closing starts, so its "Aviso" never comes up, not even over the backup
-// notice when the server then gives up, and the frame's close does not wait for the network.
+// notice when the server then gives up, and the frame's close does not wait for the network
+// (the transfer's own time limits, ten minutes here, never come into it).
 void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
 {
     Shop shop;
+    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
+        [](ProcedureContext& c) -> QWidget* {
+        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
+            FetchRequest patient = request;
+            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
+            return fetchWithCurl(patient);
+        });
+    };
     test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
     QVERIFY(silent.listening());
     QVERIFY(platform::ini::IniFile(programIniPath(shop.app.folders.program))
@@ -308,7 +317,8 @@ void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
     frame.choose(-105);   // "&3-Existe uma nova versão ?"
     check = windowIn<CheckForNewVersion>(frame);
     QVERIFY(check);
-    QTRY_VERIFY_WITH_TIMEOUT(silent.accepted() == 1, test_support::WaitBoundMs);
+    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
+                            test_support::WaitBoundMs));
     QVERIFY(check->isChecking());
     shop.sink.shown.clear();
 
@@ -317,7 +327,8 @@ void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
     QVERIFY(reminded && checkOver);
     QCOMPARE(shop.captions(), std::vector<QString>{});
     // The check had ended its transfer itself: the server did not have to give up.
-    QTRY_VERIFY_WITH_TIMEOUT(silent.endedByClient() == 1, test_support::WaitBoundMs);
+    QVERIFY(QTest::qWaitFor([&] { return silent.endedByClient() == 1; },
+                            test_support::WaitBoundMs));
 }
 
 void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()

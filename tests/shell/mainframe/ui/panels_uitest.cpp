@@ -537,11 +537,13 @@ void PanelsUiTest::versionCheckEndsWithItsWindow()
             return fetchWithCurl(patient);
         });
     QVERIFY(w->openInArea(area));
-    QTRY_VERIFY_WITH_TIMEOUT(silent.accepted() == 1, test_support::WaitBoundMs);
+    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
+                            test_support::WaitBoundMs));
     QVERIFY(w->isChecking());
     QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget())->close());
     QVERIFY(!w || !w->isChecking());
-    QTRY_VERIFY_WITH_TIMEOUT(silent.endedByClient() == 1, test_support::WaitBoundMs);
+    QVERIFY(QTest::qWaitFor([&] { return silent.endedByClient() == 1; },
+                            test_support::WaitBoundMs));
     QTRY_VERIFY(!w);
     QVERIFY(program.sink.shown.empty());
 }
