@@ -136,12 +136,12 @@ PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request, const std::ato
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-    platform::tls::endWhenCancelled(curl, cancel);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(curl);
+    const auto code = static_cast<CURLcode>(platform::tls::performCancellable(curl, cancel));
     curl_easy_cleanup(curl);
     if (code != CURLE_OK || download.tooLong) {
         result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+        result.cancelled = code == CURLE_ABORTED_BY_CALLBACK && !download.tooLong;
         result.error = download.tooLong ? QStringLiteral("A resposta do serviço é grande demais.")
             : errorText[0] ? QString::fromLocal8Bit(errorText)
                            : QString::fromLatin1(curl_easy_strerror(code));

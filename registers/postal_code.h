@@ -64,6 +64,7 @@ CheckedPostalCodeRequest postalCodeRequest(const PostalCodeService& service,
 struct PostalCodeFetch {
     bool ok = false;
     bool timedOut = false;
+    bool cancelled = false;   // ended by its cancel flag: nobody waits for it any more
     QByteArray body;
     QString error;
 };
@@ -73,7 +74,8 @@ inline constexpr int MaxReplyBytes = 30000;
 
 // Runs the transfer on the calling thread with its own libcurl handle: the time limit of the
 // request, redirects only to its protocols, at most MaxReplyBytes. Setting `cancel` ends it
-// early. Asks nothing of the user, so it may run on a worker thread.
+// within a moment, whatever the network does (platform::tls::performCancellable). Asks nothing
+// of the user, so it may run on a worker thread.
 PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request,
                                 const std::atomic<bool>* cancel = nullptr);
 

@@ -20,8 +20,6 @@ namespace shell {
 
 namespace {
 
-constexpr long ConnectTimeoutSeconds = 20;
-constexpr long TransferTimeoutSeconds = 60;
 constexpr qint64 MaxFileBytes = 1024 * 1024;
 
 const QString Section = QStringLiteral("Atualizacao");
@@ -130,17 +128,19 @@ FetchResult fetchWithCurl(const FetchRequest& request)
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, TransferTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                     static_cast<long>(request.connectTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxFileBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-    platform::tls::endWhenCancelled(curl, request.cancel);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode code = curl_easy_perform(curl);
+    const auto code =
+        static_cast<CURLcode>(platform::tls::performCancellable(curl, request.cancel));
     curl_easy_cleanup(curl);
     file.close();
     if (code != CURLE_OK || download.failed) {
+        result.cancelled = code == CURLE_ABORTED_BY_CALLBACK && !download.failed;
         const QString detail = errorText[0] ? QString::fromLocal8Bit(errorText)
                                             : QString::fromLatin1(curl_easy_strerror(code));
         result.error = download.failed && code == CURLE_WRITE_ERROR

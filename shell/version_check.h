@@ -46,18 +46,22 @@ struct FetchRequest {
     bool requireTls = true;   // an "ftp://" login must switch to TLS first
     QString destination;
     const std::atomic<bool>* cancel = nullptr;   // when set, the transfer ends early
+    int connectTimeoutSeconds = 20;   // to reach the server and log in
+    int timeoutSeconds = 60;          // for the whole transfer
 };
 
 struct FetchResult {
     bool ok = false;
     QString error;            // why it failed, in Portuguese, never with the password
+    bool cancelled = false;   // ended by the request's cancel flag: nobody waits for it any more
 };
 
 using VersionFetcher = std::function<FetchResult(const FetchRequest& request)>;
 
-// The transfer through libcurl: text mode for FTP, time limits, at most 1 MB, redirects only
-// to the allowed protocols; the request's cancel flag ends it early. Asks nothing, so it may run
-// on a worker thread.
+// The transfer through libcurl: text mode for FTP, the request's time limits, at most 1 MB,
+// redirects only to the allowed protocols; the request's cancel flag ends it within a moment,
+// whatever the network does (platform::tls::performCancellable). Asks nothing, so it may run on
+// a worker thread.
 FetchResult fetchWithCurl(const FetchRequest& request);
 
 // The request for `source`, or the Portuguese reason it cannot be made (no address, a scheme

@@ -16,9 +16,16 @@ namespace platform::tls {
 // else may use TLS; the transfers call it again (later calls do nothing).
 void initialise();
 
-// Makes the libcurl transfer `curl` (its CURL handle) end early once `cancel` is set; a null
-// `cancel` never ends it.
-void endWhenCancelled(void* curl, const std::atomic<bool>* cancel);
+// How often a running transfer looks at its cancel flag while it waits on the network.
+inline constexpr int CancelCheckMs = 50;
+
+// Runs the libcurl transfer `curl` (its CURL handle, set up by the caller) on the calling
+// thread and returns its CURLcode. Once `cancel` is set the transfer ends within about
+// CancelCheckMs, whatever it waits for: a server that accepts and never answers, or a name
+// server that never answers (the resolver's thread is then left to end by itself instead of
+// being waited for). A cancelled transfer returns CURLE_ABORTED_BY_CALLBACK; a null `cancel`
+// never ends it early.
+int performCancellable(void* curl, const std::atomic<bool>* cancel);
 
 // Frees the calling thread's OpenSSL state. A worker thread that made a transfer calls it as
 // the last thing it does, before it counts as finished; a later transfer on the same thread

@@ -14,16 +14,16 @@ Q_LOGGING_CATEGORY(lookupLog, "vestrina.cep")
 
 } // namespace
 
-// What the lookup and its workers share: whom to post replies to (cleared when the lookup goes)
-// and the cancel flag its workers' transfers watch.
+// What the lookup and its workers share: whom to post replies to, cleared when the lookup goes.
 struct PostalCodeLookup::Shared {
     std::mutex mutex;
     PostalCodeLookup* receiver = nullptr;
-    std::atomic<bool> cancel{false};
 };
 
 PostalCodeLookup::PostalCodeLookup(QObject* parent)
-    : QObject(parent), m_shared(std::make_shared<Shared>())
+    : QObject(parent),
+      m_shared(std::make_shared<Shared>()),
+      m_cancel(std::make_shared<std::atomic<bool>>(false))
 {
     m_shared->receiver = this;
 }
@@ -33,7 +33,7 @@ PostalCodeLookup::~PostalCodeLookup()
     // After this no worker posts here; a reply posted before is dropped with this object.
     const std::lock_guard lock(m_shared->mutex);
     m_shared->receiver = nullptr;
-    m_shared->cancel = true;
+    *m_cancel = true;
 }
 
 void PostalCodeLookup::start(const PostalCodeRequest& request)
@@ -41,8 +41,7 @@ void PostalCodeLookup::start(const PostalCodeRequest& request)
     const std::uint64_t id = ++m_latest;
     m_pending = true;
     std::shared_ptr<Shared> shared = m_shared;
-    std::shared_ptr<const std::atomic<bool>> cancel(m_shared, &m_shared->cancel);
-    startPostalCodeFetch(request, std::move(cancel), [shared, id](const PostalCodeFetch& fetch) {
+    startPostalCodeFetch(request, m_cancel, [shared, id](const PostalCodeFetch& fetch) {
         const std::lock_guard lock(shared->mutex);
         if (PostalCodeLookup* receiver = shared->receiver)
             QMetaObject::invokeMethod(
@@ -51,8 +50,18 @@ void PostalCodeLookup::start(const PostalCodeRequest& request)
     });
 }
 
+void PostalCodeLookup::cancel()
+{
+    *m_cancel = true;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancelledUpTo = m_latest;
+    m_pending = false;
+}
+
 void PostalCodeLookup::deliver(std::uint64_t id, const PostalCodeFetch& fetch)
 {
+    if (id <= m_cancelledUpTo)
+        return;
     if (id != m_latest) {
         emit dropped();
         return;

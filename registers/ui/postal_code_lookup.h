@@ -5,13 +5,15 @@
 //
 // States: idle → pending (start() sent a request; a later start() sends another, and the one
 // before it no longer counts) → idle when the latest request's reply arrived (found, notFound
-// or unreachable). Destroying the lookup cancels whatever still runs; its replies are never
-// read.
+// or unreachable), or when cancel() ended every request sent so far. A cancelled request's
+// transfer stops within a moment and its reply is never read; so are those of a destroyed
+// lookup.
 
 #include "registers/postal_code.h"
 
 #include <QObject>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +28,9 @@ public:
     // Sends the request; returns at once.
     void start(const PostalCodeRequest& request);
     bool pending() const { return m_pending; }
+    // Ends every request sent so far: their transfers stop and no signal tells of them. A later
+    // start() sends anew.
+    void cancel();
 
 signals:
     // The latest request's reply gave an address.
@@ -44,7 +49,10 @@ private:
     void deliver(std::uint64_t id, const PostalCodeFetch& fetch);
 
     std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<std::atomic<bool>> m_cancel;   // watched by the requests sent since the
+                                                   // last cancel()
     std::uint64_t m_latest = 0;
+    std::uint64_t m_cancelledUpTo = 0;             // requests up to this one were cancelled
     bool m_pending = false;
 };
 

@@ -1,11 +1,13 @@
 // The postal-code lookup without windows: the code sent, the request's address, the reading of
-// the reply, and transfers from a loopback server over TLS and plain HTTP.
+// the reply, and transfers from a loopback server over TLS and plain HTTP, cancelled ones too.
 #include "registers/postal_code.h"
 
 #include "platform/tls/tls_setup.h"
 #include "shell/app_state.h"
 #include "shell/version_check.h"
-#include "tests/registers/loopback_server.h"
+#include "tests/support/cancelled_transfer.h"
+#include "tests/support/hanging_resolver.h"
+#include "tests/support/loopback_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +17,12 @@
 #include <openssl/crypto.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <future>
-#include <thread>
 
 using registers::PostalAddress;
-using registers_test::Answer;
-using registers_test::LoopbackServer;
+using test_support::Answer;
+using test_support::LoopbackServer;
 
 namespace registers {
 // Readable addresses in test failures.
@@ -213,25 +213,50 @@ TEST(PostalCode, aServerNotTrustedOrTooSlowGivesNoReply)
     EXPECT_FALSE(tooLong.fetch.ok);
 }
 
-TEST(PostalCode, aCancelledTransferEndsBeforeItsTimeLimit)
+// A lookup cancelled (its form closing, the frame closing) while the service, or the name
+// server, never answers: the transfer comes back ended by its cancel, over TLS and plain HTTP,
+// and does not wait for the resolver's thread. Its own time limit (ten minutes here) never comes
+// into it.
+TEST(PostalCode, aCancelledTransferComesBackWhateverTheNetworkDoes)
 {
-    LoopbackServer server(LoopbackServer::Scheme::Http,
-                          [](const QByteArray&) { return Answer{foundReply(), 20000}; });
-    registers::PostalCodeService service;
-    service.address = server.address();
-    service.plainHttpAllowed = true;
-    service.timeoutMs = 20000;
-    const auto request = registers::postalCodeRequest(service, QStringLiteral("01001000")).request;
+    LoopbackServer silent(LoopbackServer::Scheme::Silent, {});
+    ASSERT_TRUE(silent.listening());
+    const auto requestFor = [](const QString& address) {
+        registers::PostalCodeService service;
+        service.address = address;
+        service.plainHttpAllowed = true;
+        service.timeoutMs = 600000;
+        return registers::postalCodeRequest(service, QStringLiteral("01001000")).request;
+    };
+    for (const char* scheme : {"https", "http"}) {
+        SCOPED_TRACE(scheme);
+        const int before = silent.accepted();
+        const auto request =
+            requestFor(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(silent.port()));
+        ASSERT_TRUE(request);
+        std::atomic<bool> cancel{false};
+        const auto fetch = test_support::cancelWhileWaiting(
+            [&] { return silent.accepted() > before; }, cancel,
+            [&request, &cancel] { return registers::fetchPostalCode(*request, &cancel); },
+            [&] { silent.hangUp(); });
+        ASSERT_TRUE(fetch.has_value());
+        EXPECT_FALSE(fetch->ok);
+        EXPECT_TRUE(fetch->cancelled) << fetch->error.toStdString();
+        EXPECT_FALSE(fetch->timedOut);
+    }
+
+    // The name server never answers: the transfer is back while the lookup is still held.
+    test_support::HangingResolver resolver;
+    const auto request =
+        requestFor(QStringLiteral("https://%1").arg(test_support::HangingHost));
     ASSERT_TRUE(request);
     std::atomic<bool> cancel{false};
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        cancel = true;
-    });
-    const auto fetch = registers::fetchPostalCode(*request, &cancel);
-    stopper.join();
-    EXPECT_FALSE(fetch.ok);
-    EXPECT_FALSE(fetch.timedOut);
+    const auto fetch = test_support::cancelWhileWaiting(
+        [&] { return resolver.holding() > 0; }, cancel,
+        [&request, &cancel] { return registers::fetchPostalCode(*request, &cancel); }, [] {});
+    ASSERT_TRUE(fetch.has_value());
+    EXPECT_TRUE(fetch->cancelled) << fetch->error.toStdString();
+    EXPECT_EQ(resolver.holding(), 1);
 }
 
 // ---- The end of a program whose workers used TLS -----------------------------------------------

@@ -1,9 +1,13 @@
 // The new-version check: configuration, the version comparison, and the transfer through a
-// fake and through libcurl on a local file (no network).
+// fake, through libcurl on a local file, and through libcurl against a server and a name server
+// of the test's own that never answer (no network).
 #include "shell/version_check.h"
 
 #include "shell/app_state.h"
+#include "tests/support/cancelled_transfer.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/hanging_resolver.h"
+#include "tests/support/loopback_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,6 +182,55 @@ TEST(VersionCheck, curlTransfersOnlyOverTheAllowedProtocols)
     request.url = QUrl::fromLocalFile(folder.file("nao_existe.ini")).toString();
     request.protocols = QStringLiteral("file");
     EXPECT_FALSE(fetchWithCurl(request).ok);
+}
+
+// A check cancelled (its window closed, the frame closing) while the server, or the name server,
+// never answers: the transfer comes back ended by its cancel, every protocol the check speaks,
+// and does not wait for the resolver's thread. Its own time limits (ten minutes here) never come
+// into it.
+TEST(VersionCheck, aCancelledTransferComesBackWhateverTheNetworkDoes)
+{
+    using test_support::LoopbackServer;
+    LoopbackServer silent(LoopbackServer::Scheme::Silent, {});
+    ASSERT_TRUE(silent.listening());
+    test_support::DataFolder folder;
+    const auto requestFor = [&](const QString& url, std::atomic<bool>& cancel) {
+        FetchRequest request;
+        request.url = url;
+        request.protocols = QStringLiteral("ftp,ftps,https");
+        request.requireTls = false;
+        request.destination = folder.file("VERSOES.INI");
+        request.connectTimeoutSeconds = request.timeoutSeconds = 600;
+        request.cancel = &cancel;
+        return request;
+    };
+    for (const char* scheme : {"https", "ftps", "ftp"}) {
+        SCOPED_TRACE(scheme);
+        const int before = silent.accepted();
+        std::atomic<bool> cancel{false};
+        const FetchRequest request = requestFor(
+            QStringLiteral("%1://127.0.0.1:%2/KTW/VERSOES.INI").arg(scheme).arg(silent.port()),
+            cancel);
+        const auto fetched = test_support::cancelWhileWaiting(
+            [&] { return silent.accepted() > before; }, cancel,
+            [request] { return fetchWithCurl(request); }, [&] { silent.hangUp(); });
+        ASSERT_TRUE(fetched.has_value());
+        EXPECT_FALSE(fetched->ok);
+        EXPECT_TRUE(fetched->cancelled) << fetched->error.toStdString();
+        EXPECT_FALSE(fetched->error.isEmpty());
+    }
+
+    // The name server never answers: the transfer is back while the lookup is still held.
+    test_support::HangingResolver resolver;
+    std::atomic<bool> cancel{false};
+    const FetchRequest request = requestFor(
+        QStringLiteral("ftps://%1/KTW/VERSOES.INI").arg(test_support::HangingHost), cancel);
+    const auto fetched = test_support::cancelWhileWaiting(
+        [&] { return resolver.holding() > 0; }, cancel,
+        [request] { return fetchWithCurl(request); }, [] {});
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_TRUE(fetched->cancelled) << fetched->error.toStdString();
+    EXPECT_EQ(resolver.holding(), 1);
 }
 
 TEST(VersionCheck, messagesPutEachVersionOnItsOwnLine)

@@ -1,12 +1,16 @@
 #pragma once
 // Waiting in window tests for something to happen, never for a fixed time: a queued call that
-// marks the end of what was posted before it, and a bounded poll for a modal window. For tests
+// marks the end of what was posted before it, the same while a message is up, and a bounded
+// poll for a modal window. For tests
 // that link Qt Widgets and Qt Test.
+
+#include "tests/support/wait_bound.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -22,6 +26,31 @@ inline bool postedCallsRan(int timeoutMs = 5000)
     QObject marker;
     QMetaObject::invokeMethod(&marker, [&ran] { ran = true; }, Qt::QueuedConnection);
     return QTest::qWaitFor([&ran] { return ran; }, timeoutMs);
+}
+
+// Runs posted calls and events until `done()`, as the event loop of a message box does while it
+// is up. Unlike QTest::qWaitFor it deletes no window closed before it: a nested event loop leaves
+// those to the loop that closed them, so a window closed on the way to the message is still
+// there, closed, while the message is up. False when `done()` did not come within the time.
+inline bool runWhileUp(const std::function<bool()>& done, int timeoutMs = WaitBoundMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Waits, as runWhileUp does, until every call and event posted before this one has run.
+inline bool postedCallsRanWhileUp()
+{
+    bool ran = false;
+    QObject marker;
+    QMetaObject::invokeMethod(&marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+    return runWhileUp([&ran] { return ran; });
 }
 
 // Runs `act` on the modal window of type W as soon as it shows. The poll gives up after

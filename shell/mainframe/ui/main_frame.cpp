@@ -9,6 +9,7 @@
 #include "shell/mainframe/ui/main_frame.h"
 
 #include "shell/app_state.h"
+#include "shell/frame_closing.h"
 #include "shell/main_frame_rules.h"
 #include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/mainframe/ui/printer_setup.h"
@@ -688,6 +689,9 @@ void Main::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Requests to services outside the program end before anything is asked: their answers
+    // would come up over the questions, or after their windows are gone.
+    frameClosing(m_app).begin();
     if (!closeChildren()) {
         event->ignore();
         return;

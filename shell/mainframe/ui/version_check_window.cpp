@@ -2,6 +2,7 @@
 #include "shell/mainframe/ui/version_check_window.h"
 
 #include "shell/app_state.h"
+#include "shell/frame_closing.h"
 #include "shell/main_frame_rules.h"
 #include "startup/message_sink.h"
 
@@ -33,20 +34,39 @@ CheckForNewVersion::CheckForNewVersion(ProcedureContext& context, QWidget* paren
 CheckForNewVersion::~CheckForNewVersion() = default;
 
 // The transfer asks nothing, so it runs on a worker thread of the window's own with copies of
-// what it needs; the window stays responsive. Closing the window cancels the transfer and
-// waits for the thread, so no check outlives the window (nor the program's shut-down).
+// what it needs; the window stays responsive. Closing the window ends the transfer and waits for
+// the thread (a moment, whatever the network does), so no check outlives the window, and no
+// answer shows once it is gone. The frame's closing ends the window first, before the frame asks
+// anything.
 void CheckForNewVersion::onOpened()
 {
     m_checking = true;
     const QString work = app().folders.work.isEmpty() ? QDir::tempPath() : app().folders.work;
     m_worker = std::make_unique<VersionCheckThread>(readVersionSource(app().folders.program),
                                                     app().version, work, m_fetch);
-    connect(m_worker.get(), &QThread::finished, this, [this] { onResult(m_worker->result()); });
+    connect(m_worker.get(), &QThread::finished, this, [this] {
+        if (!m_worker)
+            return;
+        const VersionCheckResult result = m_worker->result();   // closing frees the worker
+        onResult(result);
+    });
+    frameClosing(app()).watch(*this, [this] { finish(Response::Cancelled); });
     m_worker->start();
+}
+
+void CheckForNewVersion::onClosing()
+{
+    m_checking = false;
+    if (!m_worker)
+        return;
+    disconnect(m_worker.get(), nullptr, this, nullptr);
+    m_worker.reset();   // cancels the transfer and waits for the thread
 }
 
 void CheckForNewVersion::onResult(const VersionCheckResult& result)
 {
+    if (isClosed())
+        return;
     m_checking = false;
     if (QWidget* host = parentWidget())
         host->hide();

@@ -1,7 +1,8 @@
 #pragma once
 // CheckForNewVersion: the waiting window "Aviso" while the published version file is fetched
 // on a worker thread, then one message: a newer version, the latest already, or that the check
-// could not be made.
+// could not be made. Closed before the answer, or with the frame closing, it ends the transfer
+// and shows nothing.
 
 #include "shell/ui/procedure_window.h"
 #include "shell/version_check.h"
@@ -27,6 +28,7 @@ signals:
 
 protected:
     void onOpened() override;
+    void onClosing() override;
 
 private:
     void onResult(const VersionCheckResult& result);

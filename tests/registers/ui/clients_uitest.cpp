@@ -10,6 +10,7 @@
 #include "shell/reporting/report_range.h"
 
 #include "shell/app_state.h"
+#include "shell/frame_closing.h"
 #include "shell/main_frame_rules.h"
 #include "startup/layout_conversion.h"
 #include "startup/tables/clientes.h"
@@ -17,10 +18,11 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
-#include "tests/registers/loopback_server.h"
+#include "tests/support/loopback_server.h"
 #include "tests/registers/ui/registers_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -34,17 +36,19 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace shell;
 using registers::CadastraClientes;
 using registers::PesquisaClientes;
-using registers_test::Answer;
-using registers_test::LoopbackServer;
+using test_support::Answer;
+using test_support::LoopbackServer;
 using startup::ClientesRecord;
 using startup::MessageButton;
 
@@ -160,6 +164,30 @@ QByteArray reply(int result, const char* state, const char* city, const char* di
         .toUtf8();
 }
 
+// The postal-code service answers a request it held, and the program runs what the answer
+// posts, as it would while a message is up (test_support::runWhileUp).
+bool letTheServiceAnswer(LoopbackServer& server)
+{
+    server.releaseAnswers();
+    return QThreadPool::globalInstance()->waitForDone(test_support::WaitBoundMs)
+        && test_support::postedCallsRanWhileUp();
+}
+
+// Answers as the fixture's sink does, keeping every message there; while the question about the
+// typing is up ("Alteração Cancelada"), `whileAsked` runs, as the question's own event loop
+// would let anything else run.
+struct AskingSink final : startup::MessageSink {
+    int show(const startup::MessageRequest& request) override
+    {
+        const int answer = answers->show(request);
+        if (request.caption == QStringLiteral("Alteração Cancelada") && whileAsked)
+            whileAsked();
+        return answer;
+    }
+    test_support::ScriptedSink* answers = nullptr;
+    std::function<void()> whileAsked;
+};
+
 } // namespace
 
 class ClientWindowsTest : public QObject {
@@ -170,6 +198,7 @@ private slots:
     void aClientWithOrdersIsNotDeletedAndOneWithoutIs();
     void thePostalCodeFillsTheAddressFromTheLatestReplyOnly();
     void aLookupWithoutTheServiceSaysSoAndCanBeTurnedOff();
+    void aLookupStillWaitingWhenTheFormClosesIsShownToNobody();
     void selectModeHandsTheChosenClientToACallerByName();
     void lettersPositionTheListAndTheDetailsFollowTheHighlight();
     void theMapOpensTheEncodedEmbedAddressInTheBrowser();
@@ -477,6 +506,113 @@ void ClientWindowsTest::aLookupWithoutTheServiceSaysSoAndCanBeTurnedOff()
     form->pressFindAddress();
     QVERIFY(!form->postalCodeLookup().pending());
     QCOMPARE(f.program.sink.shown.size(), told);
+}
+
+// A lookup still waiting when the form's close begins ("Saída", or the frame closing) is ended:
+// its answer, coming once the form is closed (over the frame's backup notice) or while the
+// frame's question about the typing is up, is shown to nobody and changes nothing stored. A
+// close the clerk takes back ("Cancelar") leaves the form as it was, and a new lookup then works.
+void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
+{
+    enum class Closer { Saida, Frame };
+    enum class Reply { Address, NotHttp };   // an address, or no answer from the service
+    enum class AnswersAt { Question, AfterClose };
+    struct Case {
+        const char* what;
+        Closer closer;
+        Reply reply;
+        AnswersAt at;
+        std::optional<MessageButton> answer;   // to the frame's "Alteração Cancelada"
+    };
+    const Case cases[] = {
+        {"Saída", Closer::Saida, Reply::NotHttp, AnswersAt::AfterClose, std::nullopt},
+        {"the frame, Não", Closer::Frame, Reply::NotHttp, AnswersAt::AfterClose,
+         MessageButton::Nao},
+        {"the frame, Sim", Closer::Frame, Reply::Address, AnswersAt::Question,
+         MessageButton::Sim},
+        {"the frame, Cancelar", Closer::Frame, Reply::Address, AnswersAt::Question,
+         MessageButton::Cancelar},
+    };
+    for (const auto& c : cases) {
+        AskingSink sink;   // outlives the windows, whose contexts hold it
+        Fixture f;
+        LoopbackServer server(LoopbackServer::Scheme::Https, [&c](const QByteArray&) {
+            return c.reply == Reply::Address
+                ? Answer{reply(1, "SP", "São Paulo", "Sé", "Praça", "da Sé")}
+                : Answer{"\x01<<not http", 0, "text/html", true};
+        });
+        QVERIFY(server.listening());
+        server.holdAnswers();
+        f.writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.address());
+        f.writeIni(QStringLiteral("CEP"), QStringLiteral("CertificadoCA"),
+                   server.certificateFile());
+        f.writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("60"));
+        bool answered = false;
+        sink.answers = &f.program.sink;
+        sink.whileAsked = [&] {
+            if (c.at == AnswersAt::Question && !answered)
+                answered = letTheServiceAnswer(server);
+        };
+        f.program.app.messages = &sink;   // before any window's context takes it
+
+        auto* browse = f.openBrowse();
+        QPointer<CadastraClientes> form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+        QVERIFY2(form, c.what);
+        field(form, "NOME")->setText(QStringLiteral("Ana"));
+        field(form, "TELEFONES")->setText(QStringLiteral("1234"));
+        field(form, "CEP")->setText(QStringLiteral("01001000"));
+        form->pressFindAddress();
+        QVERIFY2(form->postalCodeLookup().pending(), c.what);
+        QVERIFY2(QTest::qWaitFor([&] { return server.targets().size() == 1; },
+                                 test_support::WaitBoundMs),
+                 c.what);
+        f.program.sink.shown.clear();
+        if (c.answer)
+            f.program.sink.answers = {*c.answer};
+
+        bool closes = true;
+        if (c.closer == Closer::Frame) {
+            // The frame's steps: its notice, each window settled, then each closed.
+            ProcedureWindow* window = form;   // as the frame sees it
+            shell::frameClosing(f.program.app).begin();
+            closes = window->settleForFrameClosing();
+            QCOMPARE(closes, c.answer != MessageButton::Cancelar);
+            if (closes)
+                QVERIFY2(window->closeWithFrame(), c.what);
+        } else {
+            form->pressCancel();   // "&Saída"
+        }
+        if (c.at == AnswersAt::AfterClose) {
+            QVERIFY2(form && form->isClosed(), c.what);   // closed, not yet deleted
+            answered = letTheServiceAnswer(server);    // as over the frame's backup notice
+        }
+        QVERIFY2(answered, c.what);
+        QVERIFY2(test_support::postedCallsRanWhileUp(), c.what);
+        std::vector<QString> captions;
+        for (const auto& shown : f.program.sink.shown)
+            captions.push_back(shown.caption);
+        QCOMPARE(captions, c.answer ? std::vector<QString>{QStringLiteral("Alteração Cancelada")}
+                                    : std::vector<QString>{});
+        if (c.answer == MessageButton::Sim) {
+            const auto stored = f.storedClient(1);
+            QVERIFY2(stored, c.what);
+            QCOMPARE(stored->nome, QStringLiteral("Ana"));
+            QCOMPARE(stored->cidade.trimmed(), QString());
+            QCOMPARE(stored->endereco.trimmed(), QString());
+        } else {
+            QVERIFY2(f.clients().empty(), c.what);
+        }
+        if (closes)
+            continue;
+        // The form stays as the clerk left it; the lookup asked again fills the address.
+        QVERIFY(form && !form->isClosed());
+        QVERIFY(!form->postalCodeLookup().pending());
+        QCOMPARE(field(form, "CIDADE")->text().trimmed(), QString());
+        QSignalSpy found(&form->postalCodeLookup(), &registers::PostalCodeLookup::found);
+        form->pressFindAddress();
+        QVERIFY(found.wait(test_support::WaitBoundMs));
+        QCOMPARE(field(form, "CIDADE")->text(), QStringLiteral("São Paulo"));
+    }
 }
 
 void ClientWindowsTest::selectModeHandsTheChosenClientToACallerByName()

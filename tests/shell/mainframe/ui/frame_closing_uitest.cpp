@@ -1,11 +1,13 @@
 // The main frame's closing and its windows under the offscreen platform: a form holding typing
-// when the frame closes, a window closed by its title bar, the panels that only the frame
+// when the frame closes, a version check still waiting on its server, a window closed by its
+// title bar, the panels that only the frame
 // closes, the window menu's arrangements, the status panel after a change of login, the help
 // button, the program's icon on every window, and the frame's first place.
 #include "shell/mainframe/ui/lembrete.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
 #include "shell/mainframe/ui/mostra_registro.h"
+#include "shell/mainframe/ui/version_check_window.h"
 
 #include "shell/app_state.h"
 #include "shell/frames/ui/browse_window.h"
@@ -15,7 +17,9 @@
 #include "startup/integrity.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -214,6 +218,7 @@ class FrameClosingTest : public QObject {
     Q_OBJECT
 private slots:
     void closingAsksAboutTypingBeforeAnythingCloses();
+    void closingEndsAVersionCheckBeforeItAsksAnything();
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
@@ -274,6 +279,56 @@ void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
             QVERIFY(frame.close());
         }
     }
+}
+
+// "9-Saída do Sistema" while "3-Existe uma nova versão ?" waits on a server that never answers:
+// the check ends as the closing starts, so its "Aviso" never comes up, not even over the backup
+// notice when the server then gives up, and the frame's close does not wait for the network
+// (the transfer's own time limits, ten minutes here, never come into it).
+void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
+{
+    Shop shop;
+    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
+        [](ProcedureContext& c) -> QWidget* {
+        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
+            FetchRequest patient = request;
+            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
+            return fetchWithCurl(patient);
+        });
+    };
+    test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
+    QVERIFY(silent.listening());
+    QVERIFY(platform::ini::IniFile(programIniPath(shop.app.folders.program))
+                .setValue(QStringLiteral("Atualizacao"), QStringLiteral("Endereco"),
+                          QStringLiteral("ftps://127.0.0.1:%1/KTW/").arg(silent.port())));
+    QPointer<CheckForNewVersion> check;
+    bool reminded = false;
+    bool checkOver = false;
+    shop.app.services.backupReminder = [&](QWidget*) {
+        reminded = true;
+        // While the notice is up the server gives up: a check still running would now say so.
+        silent.hangUp();
+        checkOver = test_support::runWhileUp([&] { return !check || !check->isChecking(); })
+            && test_support::postedCallsRanWhileUp();
+        return false;
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-105);   // "&3-Existe uma nova versão ?"
+    check = windowIn<CheckForNewVersion>(frame);
+    QVERIFY(check);
+    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
+                            test_support::WaitBoundMs));
+    QVERIFY(check->isChecking());
+    shop.sink.shown.clear();
+
+    frame.choose(-114);   // "&9-Saída do Sistema"
+    QVERIFY(frame.isClosed());
+    QVERIFY(reminded && checkOver);
+    QCOMPARE(shop.captions(), std::vector<QString>{});
+    // The check had ended its transfer itself: the server did not have to give up.
+    QVERIFY(QTest::qWaitFor([&] { return silent.endedByClient() == 1; },
+                            test_support::WaitBoundMs));
 }
 
 void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()

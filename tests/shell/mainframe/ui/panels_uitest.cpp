@@ -16,6 +16,7 @@
 #include "shell/status_panel.h"
 #include "shell/ui/appearance_services.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
@@ -43,11 +44,8 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <set>
-#include <thread>
 
 using namespace shell;
 
@@ -517,31 +515,37 @@ void PanelsUiTest::versionCheckTellsTheResult()
         QStringLiteral("Não foi possível verificar se há uma nova versão.")));
 }
 
-// The window closed while the transfer runs: the transfer is told to stop and the window waits
-// for it, so nothing of the check still runs once the window is gone (nor at the program's end).
+// The window closed by its close box while the transfer waits on a server that never answers:
+// the transfer ends with the window (its own time limits, ten minutes here, never come into
+// it), so nothing of the check still runs once the window is gone, and nothing shows.
 void PanelsUiTest::versionCheckEndsWithItsWindow()
 {
     frame_test::Program program;
+    test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
+    QVERIFY(silent.listening());
     writeFile(QDir(program.app.folders.program).filePath("vestrina.INI"),
-              "[Atualizacao]\r\nEndereco=ftps://srv/KTW/\r\n");
+              QStringLiteral("[Atualizacao]\r\nEndereco=ftps://127.0.0.1:%1/KTW/\r\n")
+                  .arg(silent.port())
+                  .toLatin1());
     ProcedureContext context(program.app);
     QMdiArea area;
     area.show();
-    auto started = std::make_shared<std::atomic<bool>>(false);
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    QPointer<CheckForNewVersion> w = new CheckForNewVersion(
-        context, nullptr, [started, ended](const FetchRequest& request) {
-            *started = true;
-            while (!request.cancel || !request.cancel->load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            *ended = true;
-            return FetchResult{false, QStringLiteral("cancelada")};
+    QPointer<CheckForNewVersion> w =
+        new CheckForNewVersion(context, nullptr, [](const FetchRequest& request) {
+            FetchRequest patient = request;
+            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
+            return fetchWithCurl(patient);
         });
     QVERIFY(w->openInArea(area));
-    QTRY_VERIFY(started->load());
-    area.closeAllSubWindows();
+    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
+                            test_support::WaitBoundMs));
+    QVERIFY(w->isChecking());
+    QVERIFY(qobject_cast<QMdiSubWindow*>(w->parentWidget())->close());
+    QVERIFY(!w || !w->isChecking());
+    QVERIFY(QTest::qWaitFor([&] { return silent.endedByClient() == 1; },
+                            test_support::WaitBoundMs));
     QTRY_VERIFY(!w);
-    QVERIFY(ended->load());
+    QVERIFY(program.sink.shown.empty());
 }
 
 void PanelsUiTest::statusPanelShowsTheOperatorAndStartsTheQuickAccess()

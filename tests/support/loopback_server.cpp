@@ -1,5 +1,7 @@
-// The loopback web server of the postal-code tests.
-#include "tests/registers/loopback_server.h"
+// The loopback web server of the transfer tests.
+#include "tests/support/loopback_server.h"
+
+#include "tests/support/wait_bound.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +22,7 @@
 #include <chrono>
 #include <csignal>
 
-namespace registers_test {
+namespace test_support {
 
 // The run's certificate for 127.0.0.1 and the TLS context that serves with it.
 struct LoopbackServer::Tls {
@@ -140,7 +142,12 @@ void LoopbackServer::run()
         if (::poll(&wait, 1, 20) <= 0)
             continue;
         const int socket = ::accept(m_listener, nullptr, nullptr);
-        if (socket >= 0)
+        if (socket < 0)
+            continue;
+        ++m_accepted;
+        if (m_scheme == Scheme::Silent)
+            m_workers.emplace_back([this, socket] { holdSilently(socket); });
+        else
             m_workers.emplace_back([this, socket] { serve(socket); });
     }
 }
@@ -186,7 +193,7 @@ void LoopbackServer::serve(int socket)
     }
     const Answer answer = m_handler(target);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
-    while (!m_stop && std::chrono::steady_clock::now() < until)
+    while (!m_stop && (std::chrono::steady_clock::now() < until || m_held))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!m_stop) {
         if (answer.raw)
@@ -203,4 +210,22 @@ void LoopbackServer::serve(int socket)
     ::close(socket);
 }
 
-} // namespace registers_test
+// A silent connection: what the client sends is read and dropped, nothing is ever sent back.
+// It is held at most the wait bound, so that a client nobody cancelled ends all the same.
+void LoopbackServer::holdSilently(int socket)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitBoundMs);
+    while (!m_stop && !m_hungUp && std::chrono::steady_clock::now() < until) {
+        pollfd wait{socket, POLLIN, 0};
+        if (::poll(&wait, 1, 10) <= 0)
+            continue;
+        char buffer[2048];
+        if (::recv(socket, buffer, sizeof buffer, 0) <= 0) {
+            ++m_endedByClient;
+            break;
+        }
+    }
+    ::close(socket);
+}
+
+} // namespace test_support
