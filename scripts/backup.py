@@ -398,8 +398,8 @@ LINK_ON_THE_WAY_TEXT = (
 # runs the chown. A new folder is made for that user instead (install -d takes a folder already
 # there: the name is one that is not there), and a file in the way is moved aside.
 NEW_DESTINATION_NAME = "vestrina-backups"
-GIVE_FOLDER_ADVICE = ("Faça ali uma pasta desse usuário para as cópias (no terminal, como root: %s) "
-                      "e dê essa pasta como destino, ou monte o disco de cópia para ele,")
+GIVE_FOLDER_ADVICE = ("Faça ali uma pasta desse usuário para as cópias (no terminal, como root: "
+                      "%s) e dê essa pasta como destino, ou monte o disco de cópia para ele,")
 GIVE_FILE_ADVICE = "Tire esse arquivo do caminho (no terminal: %s)"
 AS_OWNER_TEXT = ", dono da pasta de dados"
 NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta pessoal do usuário '
@@ -1615,8 +1615,8 @@ def new_folder_command(path, uid, gid, mode):
         except KeyError:
             return str(number)
     return "install -d -o %s -g %s -m %o %s" % (
-        named(uid, pwd.getpwuid, "pw_name", "usuario"), named(gid, grp.getgrgid, "gr_name", "grupo"),
-        mode, shell_quoted(path))
+        named(uid, pwd.getpwuid, "pw_name", "usuario"),
+        named(gid, grp.getgrgid, "gr_name", "grupo"), mode, shell_quoted(path))
 
 
 def not_writable_text(destination, runner):
@@ -2422,9 +2422,9 @@ def missing_folder_refusal(path, copy):
     anything else there, or a link that leads nowhere, as what it is."""
     parent = os.path.dirname(path)
     if os.path.lexists(path):
-        return Refusal(broken_link_text(path) or 'Não foi possível abrir a pasta de dados "%s": %s. '
-                       "Nada foi restaurado." % (path, reason(OSError(errno.ENOTDIR, ""))),
-                       logged=False)
+        return Refusal(broken_link_text(path)
+                       or 'Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
+                       % (path, REASONS[errno.ENOTDIR]), logged=False)
     try:
         parent_st = os.stat(parent)
     except OSError:
