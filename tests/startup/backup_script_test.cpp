@@ -1657,6 +1657,13 @@ using startup_test::ShopServer;
 using startup_test::ShopTable;
 using startup_test::ShopUser;
 
+// The name of the group `gid`, as the messages name it.
+QString groupName(gid_t gid)
+{
+    const group* entry = ::getgrgid(gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
 // The entries without the tables' lock files (which a restore keeps in the data folder).
 Entries withoutLocks(Entries entries)
 {
@@ -1672,25 +1679,39 @@ Entries withoutList(Entries entries)
     return entries;
 }
 
+// The script's word in the commands its messages give root: its real path, where only root can
+// change it and the folders on its way (the tests' copy, when they run as root), or the
+// placeholder the technician replaces.
+const QString ScriptPlaceholder = QStringLiteral("/caminho/do/backup.py");
+QString scriptWord()
+{
+    return ::geteuid() == 0 ? QFileInfo(backupScript()).canonicalFilePath() : ScriptPlaceholder;
+}
+
 // The command a restore's messages give to put `copy` into `data` again: the script, the copy
 // and the folder by their real paths in single quotes (the tests' paths hold none), run by root
-// as the folder's owner when that is not root.
-QString restoreCommand(const QString& copy, const QString& data)
+// as the folder's owner, on a terminal of its own, when that is not root. `script`: the word
+// the script is named by.
+QString restoreCommand(const QString& copy, const QString& data,
+                       const QString& script = scriptWord())
 {
     const QString command = QStringLiteral("'%1' --restaurar '%2' '%3'")
-                                .arg(QFileInfo(backupScript()).canonicalFilePath(),
-                                     QFileInfo(copy).canonicalFilePath(),
+                                .arg(script, QFileInfo(copy).canonicalFilePath(),
                                      QFileInfo(data).canonicalFilePath());
     struct stat st {};
     if (::stat(QFile::encodeName(data).constData(), &st) != 0 || st.st_uid == 0)
         return command;
-    return QStringLiteral("runuser -u '%1' -- %2").arg(accountName(st.st_uid), command);
+    return QStringLiteral("runuser -P -u '%1' -- %2").arg(accountName(st.st_uid), command);
 }
 
 // The command as whoever runs the tests can run it: root as it is; another user, who is the
-// folder's owner, without the runuser that only root may use.
-QString runnableCommand(const QString& command)
+// folder's owner, without the runuser that only root may use, and with the tests' script in
+// place of the placeholder.
+QString runnableCommand(QString command)
 {
+    command.replace(QLatin1Char('\'') + ScriptPlaceholder + QLatin1Char('\''),
+                    QLatin1Char('\'') + QFileInfo(backupScript()).canonicalFilePath()
+                        + QLatin1Char('\''));
     if (::geteuid() == 0 || !command.startsWith(QStringLiteral("runuser ")))
         return command;
     return command.mid(command.indexOf(QStringLiteral(" -- ")) + 4);
@@ -2372,7 +2393,8 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
                                  "dê o destino com --destino. Nada foi copiado.\n"));
     }
 
-    // A destination root made: refused, nothing made there.
+    // A destination root made: refused, nothing made there; the folder the mend makes in it
+    // takes the copy, and the destination stays root's.
     const QString rootMade = server.path("feito-pelo-root");
     ASSERT_TRUE(QDir().mkdir(rootMade));
     const ScriptRun refused = backUp(server.data, rootMade);
@@ -2380,11 +2402,27 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
     EXPECT_EQ(refused.err,
               QStringLiteral("Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário "
                              "root, e a cópia é feita pelo usuário %2, dono da pasta de dados, "
-                             "que não pode gravar ali. Dê a pasta a esse usuário (no terminal: "
-                             "chown %2 \"%1\"), ou monte o disco de cópia para ele, e repita a "
-                             "cópia. Nada foi copiado.\n")
-                  .arg(rootMade, shop));
+                             "que não pode gravar ali. Faça ali uma pasta desse usuário para as "
+                             "cópias (no terminal, como root: install -d -o '%2' -g '%3' -m 700 "
+                             "'%1/vestrina-backups') e dê essa pasta como destino, ou monte o "
+                             "disco de cópia para ele, e repita a cópia. Nada foi copiado.\n")
+                  .arg(rootMade, shop, groupName(ShopGroup)));
     EXPECT_TRUE(QDir(rootMade).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    const qsizetype mend = refused.err.indexOf(QStringLiteral("install -d"));
+    ASSERT_GT(mend, 0);
+    EXPECT_EQ(runToEnd(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        refused.err.mid(mend, refused.err.indexOf(QStringLiteral(") e dê")) - mend)})
+                  .exitCode,
+              0);
+    const QString given = QDir(rootMade).filePath(QStringLiteral("vestrina-backups"));
+    const ScriptRun intoTheMend = backUp(server.data, given);
+    EXPECT_EQ(intoTheMend.exitCode, 0) << intoTheMend.err.toStdString();
+    EXPECT_EQ(copies(given).size(), 1);
+    ASSERT_TRUE(QDir(given).removeRecursively());
+    struct stat afterMend {};
+    ASSERT_EQ(::stat(QFile::encodeName(rootMade).constData(), &afterMend), 0);
+    EXPECT_EQ(afterMend.st_uid, uid_t{0});
 
     // A folder of root's own with a sub-folder the shop user owns (shared through its group).
     const QString rootsFolder = server.path("do-root");
@@ -2814,7 +2852,9 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
             .toUtf8();
     const QString newMark = mark + QStringLiteral(".nova");
     int points = 0, markedUntouched = 0;
-    // The stations' installation names the backup script, as vestrina.INI does.
+    // The stations' vestrina.INI names a backup script, which a command for root never takes:
+    // the stations name the one beside the programs, where root alone can change it, or a
+    // placeholder (here, a station with no programs' folder).
     const QString programFolder = folderIn(f.base.path(), QStringLiteral("programa"));
     test_support::writeAll(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")),
                            QStringLiteral("[Programas]\nBackup=%1\n")
@@ -2861,7 +2901,10 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
                 EXPECT_TRUE(said.contains(QStringLiteral("ficou no meio de uma restauração que "
                                                          "não terminou")))
                     << said.toStdString();
-                EXPECT_TRUE(said.contains(restoreCommand(f.copy, f.data))) << said.toStdString();
+                EXPECT_TRUE(said.contains(restoreCommand(f.copy, f.data, ScriptPlaceholder)))
+                    << said.toStdString();
+                EXPECT_FALSE(said.contains(QFileInfo(backupScript()).canonicalFilePath()))
+                    << said.toStdString();
                 EXPECT_FALSE(said.contains(QStringLiteral("A marca"))) << said.toStdString();
             } else {
                 EXPECT_EQ(status, 0) << said.toStdString();
@@ -3200,8 +3243,10 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
 // maker, with every byte of it (and of the other user's) as before. The advice to run the
 // restore as the folder's owner is given only for a folder named without links whose way no one
 // but root and that owner can change (kept in a folder of the shop user's), and then restores
-// the shop's folder; the real path asked for instead of a link restores it too. Through root's
-// own link, or in a folder of root's inside a sticky one, the folder is restored.
+// the shop's folder, run as the command is given (on a terminal of its own); root's own link to
+// such a folder is answered with its real path. The real path asked for instead of a link
+// restores it too. Through root's own link to a folder only root can lead to, or in a folder of
+// root's inside a sticky one, the folder is restored.
 TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
 {
     if (::geteuid() != 0)
@@ -3278,8 +3323,8 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
                  s, home, QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)")
                               .arg(shop, QStringLiteral("%1")),
                  QStringLiteral("Faça a restauração como o dono da pasta, que só chega ao que esse "
-                                "usuário já alcança (no terminal: runuser -u '%1' -- '%2' --restaurar "
-                                "'%3' '%4/dados').")
+                                "usuário já alcança (no terminal: runuser -P -u '%1' -- '%2' "
+                                "--restaurar '%3' '%4/dados').")
                      .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy, home),
                  true);
          }},
@@ -3315,6 +3360,25 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
                               QStringLiteral("outros usuários podem gravar em \"%1\" (por uma "
                                              "lista de acesso)"),
                               ownersMend);
+         }},
+        // Root's own link to the folder kept in the shop user's folder: the real path is asked
+        // for, not the restore as the owner (given with the real path, that comes next).
+        {"um link do root, numa pasta do root, para a pasta de dados numa pasta do usuário da "
+         "loja",
+         [&](ShopServer& s, const QString& home, const QString&) {
+             const QString moved = QDir(home).filePath(QStringLiteral("dados"));
+             EXPECT_TRUE(QDir().rename(s.data, moved));
+             link(moved, s.path("atalho"), 0);
+             return Given{s.path("atalho"), moved,
+                          QStringLiteral(
+                              "A pasta de dados \"%1\" (dada como \"%2\", do usuário %3) fica num "
+                              "caminho que outro usuário pode mudar: o usuário %3 pode gravar em "
+                              "\"%4\" (é o dono). Como root, a restauração poderia ser levada por "
+                              "esse usuário a apagar e refazer outra pasta. Repita a restauração "
+                              "com o caminho real da pasta, \"%1\", sem links. Nada foi "
+                              "restaurado.\n")
+                              .arg(moved, s.path("atalho"), shop, home),
+                          false};
          }},
         {"um link do root, numa pasta do root, para a pasta de dados",
          [&](ShopServer& s, const QString&, const QString&) {
@@ -3931,7 +3995,7 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
                                                QString::fromLatin1(c.typed),
                                                restoreCommand(f.copy, f.data))))
             << copy.err.toStdString();
-        EXPECT_EQ(copy.err.contains(QStringLiteral("runuser -u")), c.owner != 0)
+        EXPECT_EQ(copy.err.contains(QStringLiteral("runuser -P -u")), c.owner != 0)
             << copy.err.toStdString();
         EXPECT_EQ(copy.err.contains(QStringLiteral("como root")), c.owner == 0)
             << copy.err.toStdString();
@@ -3942,8 +4006,12 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
 // A data folder that does not exist is restored into: made by the restore run as its user, in
 // its parent, with the mode the program gives the data folder it makes (0777 less the umask),
 // and left out again when the restore refuses. Run as root, it is not made (root's folder would
-// be no use to the shop's stations): the refusal says to make it as the shop's user. A folder
-// whose parent is missing too is refused, with nothing made.
+// be no use to the shop's stations): the refusal names the copy's owner (a copy is made as the
+// data folder's owner) and a way on that works. Where that user writes the parent, the restore
+// as that user, which makes the folder; where it does not (the README's /srv/vestrina, root's),
+// the folder made by root for that user, with install -d, and then root's restore. A copy that
+// is not there names no owner: the shop's user and group are put in. A folder whose parent is
+// missing too is refused, with nothing made.
 TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
 {
     if (::geteuid() != 0)
@@ -3960,18 +4028,73 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
                                     QStringLiteral("--clear-groups"), backupScript()}
                             << arguments);
     };
+    const QString shop = accountName(ShopUser);
     const QString made = QDir(server.media).filePath(QStringLiteral("pasta-nova"));
+    const QString mode = QString::number(0777 & ~mask, 8);
+    const QString refusal = QStringLiteral(
+        "A pasta de dados \"%1\" não existe. Como root, a restauração não a cria: criada pelo "
+        "root, ela seria do root, e as estações da loja não poderiam usá-la. %2 Nada foi "
+        "restaurado.\n");
+    // The way on a refusal gives, between `from` and `to`, run as it is given.
+    const auto runWayOn = [](const QString& said, const QString& from, const QString& to) {
+        const qsizetype at = said.indexOf(from);
+        EXPECT_GE(at, 0) << said.toStdString();
+        return runToEnd(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), said.mid(at, said.indexOf(to, at) - at)});
+    };
 
-    // Root: refused, nothing made.
+    // Root, in a folder of the shop user's: refused, nothing made; the restore as that user, as
+    // the refusal gives it, makes the folder and restores it.
     const ScriptRun root = restoreRun(copy, made);
     EXPECT_EQ(root.exitCode, 1) << root.out.toStdString();
     EXPECT_EQ(root.err,
-              QStringLiteral("A pasta de dados \"%1\" não existe. Como root, a restauração não a "
-                             "cria: criada pelo root, ela seria do root, e as estações da loja não "
-                             "poderiam usá-la. Crie a pasta como o usuário do sistema da loja (no "
-                             "terminal: runuser -u usuario -- mkdir '%1', com o usuário da loja) "
-                             "e repita a restauração. Nada foi restaurado.\n")
-                  .arg(made));
+              refusal.arg(made, QStringLiteral("Faça a restauração como o usuário %1, dono da "
+                                               "cópia, que cria a pasta (no terminal: %2)."))
+                  .arg(shop, QStringLiteral("runuser -P -u '%1' -- '%2' --restaurar '%3' '%4'")
+                                 .arg(shop, scriptWord(), QFileInfo(copy).canonicalFilePath(),
+                                      made)));
+    EXPECT_FALSE(QFileInfo::exists(made));
+    const ScriptRun ownersWay = runWayOn(root.err, QStringLiteral("runuser"), QStringLiteral(")."));
+    EXPECT_EQ(ownersWay.exitCode, 0) << ownersWay.out.toStdString();
+    EXPECT_EQ(dataFiles(made), dataFiles(copy));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
+    ASSERT_TRUE(QDir(made).removeRecursively());
+
+    // Root, in a folder of root's the shop user cannot write: the folder made for that user
+    // with install -d, as the refusal gives it; then root's restore puts the copy in it.
+    const QString srv = server.path("srv");
+    ASSERT_TRUE(startup_test::rootsFolder(srv, 0755));
+    const QString inRoots = QDir(srv).filePath(QStringLiteral("dados"));
+    const ScriptRun rootsParent = restoreRun(copy, inRoots);
+    EXPECT_EQ(rootsParent.exitCode, 1) << rootsParent.out.toStdString();
+    EXPECT_EQ(rootsParent.err,
+              refusal.arg(inRoots, QStringLiteral("Crie a pasta para o usuário %1, dono da cópia "
+                                                  "(no terminal, como root: install -d -o '%1' -g "
+                                                  "'%2' -m %3 '%4'), e repita a restauração."))
+                  .arg(shop, groupName(ShopGroup), mode, inRoots));
+    EXPECT_FALSE(QFileInfo::exists(inRoots));
+    EXPECT_EQ(runWayOn(rootsParent.err, QStringLiteral("install"), QStringLiteral("), e")).exitCode,
+              0);
+    const ScriptRun intoMade = restoreRun(copy, inRoots);
+    EXPECT_EQ(intoMade.exitCode, 0) << intoMade.err.toStdString();
+    EXPECT_EQ(dataFiles(inRoots), dataFiles(copy));
+    ASSERT_EQ(::stat(QFile::encodeName(inRoots).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
+    EXPECT_EQ(st.st_gid, startup_test::ShopGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
+
+    // A copy that is not there: no owner named.
+    const QString lost = server.path("perdida");
+    const ScriptRun noOwner = restoreRun(lost, made);
+    EXPECT_EQ(noOwner.exitCode, 1) << noOwner.out.toStdString();
+    EXPECT_EQ(noOwner.err,
+              refusal.arg(made, QStringLiteral("Crie a pasta para o usuário do sistema da loja (no "
+                                               "terminal, como root: install -d -o usuario -g "
+                                               "grupo -m %1 '%2', com o usuário e o grupo da "
+                                               "loja), e repita a restauração."))
+                  .arg(mode, made));
     EXPECT_FALSE(QFileInfo::exists(made));
 
     // The shop user's restore refused (the destination given as the copy): nothing left made.
@@ -3995,7 +4118,6 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
     const ScriptRun restored = asShopUser({QStringLiteral("--restaurar"), copy, made});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_EQ(dataFiles(made), dataFiles(copy));
-    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
     EXPECT_EQ(st.st_uid, startup_test::ShopUser);
