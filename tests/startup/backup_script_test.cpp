@@ -3809,8 +3809,9 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
             .arg(changed, f.copy, f.data)))
         << stopped.err.toStdString();
     EXPECT_TRUE(stopped.err.contains(
-        QStringLiteral("'%1' --restaurar 'COPIA' '%2', com essa cópia no lugar de COPIA).")
-            .arg(QFileInfo(backupScript()).canonicalFilePath(), f.data)))
+        QStringLiteral("'%1' --restaurar 'COPIA' '%2'").arg(scriptWord(), f.data)))
+        << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.endsWith(QStringLiteral(", com essa cópia no lugar de COPIA).\n")))
         << stopped.err.toStdString();
     EXPECT_FALSE(stopped.err.contains(QStringLiteral("não foi mudada"))) << stopped.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
@@ -3856,6 +3857,83 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
             .arg(named)))
         << shared.err.toStdString();
     EXPECT_EQ(entriesOf(named), namedBefore);
+}
+
+// A name that holds a newline (a link's target, a file of a copy, a folder of the folder given)
+// is told on the line of the message that names it, its newline escaped ("\x0a"): no name starts
+// a line of its own, such as a "Restauração feita" in a refusal. Each refusal is one line on the
+// output, and one in the destination's log where it has one; nothing is copied or restored.
+TEST(BackupScript, aNewlineInANameStartsNoLineOfItsOwn)
+{
+    const QString forged = QStringLiteral("Restauração feita: a pasta de dados dados tem agora os "
+                                          "3 arquivos (0.1 MB) da cópia VESTRINA-2026-12-15-070000.");
+    const QString named = QStringLiteral("x\n") + forged;
+    const QString escaped = QStringLiteral("x\\x0a") + forged;
+    struct Case {
+        const char* what;
+        // Sets the case up in `f`; the arguments of the run, and the log that takes its outcome
+        // (empty: none).
+        std::function<std::pair<QStringList, QString>(FolderAndCopy& f)> setUp;
+        const char* says;   // how the refusal starts
+    };
+    const Case cases[] = {
+        {"o destino, um link para um alvo com uma quebra de linha",
+         [&](FolderAndCopy& f) {
+             const QString link = QDir(f.base.path()).filePath(QStringLiteral("disco"));
+             EXPECT_TRUE(QFile::link(QDir(f.base.path()).filePath(named), link));
+             return std::pair{QStringList{QStringLiteral("--destino"), link, f.data}, QString()};
+         },
+         "O caminho \""},
+        {"um link com uma quebra de linha no nome, na pasta de dados",
+         [&](FolderAndCopy& f) {
+             EXPECT_TRUE(QFile::link(QStringLiteral("x"),
+                                     QDir(f.data).filePath(QStringLiteral("FOTOS/") + named)));
+             return std::pair{QStringList{QStringLiteral("--destino"), f.destination, f.data},
+                              QDir(f.destination).filePath(QStringLiteral("backup.log"))};
+         },
+         "\"FOTOS/x\\x0a"},
+        {"um arquivo com uma quebra de linha no nome, posto na cópia",
+         [&](FolderAndCopy& f) {
+             test_support::writeAll(QDir(f.copy).filePath(named), "posto depois");
+             return std::pair{QStringList{QStringLiteral("--restaurar"), f.copy, f.data},
+                              QString()};
+         },
+         "A cópia \""},
+        {"uma pasta de dados com uma quebra de linha no nome, dentro da pasta dada",
+         [&](FolderAndCopy& f) {
+             const QString above = folderIn(f.base.path(), QStringLiteral("acima"));
+             EXPECT_TRUE(QDir().rename(f.data, QDir(above).filePath(named)));
+             return std::pair{QStringList{QStringLiteral("--restaurar"), f.copy, above},
+                              QString()};
+         },
+         "A pasta \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderAndCopy f;
+        ASSERT_FALSE(f.copy.isEmpty());
+        const auto [arguments, log] = c.setUp(f);
+        const Entries copyBefore = entriesOf(f.copy);
+        const qsizetype logBefore =
+            log.isEmpty() ? 0 : test_support::readAll(log).count('\n');
+        const ScriptRun run = runToEnd(backupScript(), arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(escaped)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral("Nada foi copiado.\n"))
+                    || run.err.endsWith(QStringLiteral("Nada foi restaurado.\n")))
+            << run.err.toStdString();
+        if (!log.isEmpty()) {
+            const QByteArray logged = test_support::readAll(log);
+            EXPECT_EQ(logged.count('\n'), logBefore + 1) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(escaped.toUtf8())) << logged.toStdString();
+        }
+        EXPECT_EQ(copies(f.destination).size(), 1);
+        EXPECT_EQ(entriesOf(f.copy), copyBefore);
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+    }
 }
 
 // Run as root on the shop's folder, the restore empties only what its survey found there, and
