@@ -3430,6 +3430,166 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
     }
 }
 
+// Run as root, no advice gives anything away, and each one works as it is given. A folder of
+// root's that holds other users' folders, or the shop's data folder below its top (/home, /srv,
+// the folder above the data folder), is refused as no data folder, by a copy and by a restore,
+// before any advice to give it to the shop's user; so is such a folder of a user without an
+// account, before the advice to give it a group. A destination of root's that holds another
+// user's folder is not given to the shop's user: a folder is made for that user in it, and the
+// copy goes there; the destination's lock file left as root's by an older copy is moved aside,
+// not given. Each time nothing but what the advice makes changes, and every folder keeps its
+// owner.
+TEST(BackupScript, aRootsAdviceGivesNothingAwayAndWorks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the advice to root is given only to a run as root";
+    const QString shop = accountName(ShopUser);
+    const QString notData = QStringLiteral(
+        "\"%1\" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a pasta de dados da "
+        "loja, a que o programa usa, e repita a cópia. Nada foi copiado.\n");
+    const QString notDataForRestore = QStringLiteral(
+        "A pasta \"%1\" (do usuário %2) não é uma pasta de dados do sistema (não tem "
+        "\"VESTRINA.SAL\" nem nenhuma tabela) e não está vazia: a restauração apagaria o que há "
+        "nela. Dê a pasta de dados da loja (ou uma pasta vazia, feita para ela) e repita a "
+        "restauração. Nada foi restaurado.\n");
+    // A folder of root's, as /srv: the shop's data folder two levels down.
+    const auto srv = [](ShopServer& s) {
+        const QString top = s.path("srv");
+        EXPECT_TRUE(rootsFolder(QDir(top).filePath(QStringLiteral("vestrina")), 0755));
+        EXPECT_TRUE(QDir().rename(s.data, QDir(top).filePath(QStringLiteral("vestrina/dados"))));
+        return top;
+    };
+    // A folder of root's, as /home: the shop user's folder and another user's.
+    const auto home = [](ShopServer& s) {
+        const QString top = s.path("home");
+        EXPECT_TRUE(rootsFolder(top, 0755));
+        for (const auto& [name, uid] : {std::pair{"loja", ShopUser}, {"outro", OtherPerson}}) {
+            const QString theirs = QDir(top).filePath(QString::fromLatin1(name));
+            test_support::writeAll(QDir(theirs).filePath(QStringLiteral("carta.txt")), name);
+            EXPECT_TRUE(giveTree(theirs, uid, uid));
+        }
+        return top;
+    };
+    struct Setup {
+        QStringList arguments;
+        QString said;           // all the refusal says
+        QString wayOn = {};     // how the command the refusal gives starts (empty: none); it ends
+                                // at the next ")"
+        QStringList then = {};  // the run that then succeeds, once that command has run
+        QString watched = {};   // the folder whose entries change only by what the advice makes
+    };
+    struct Case {
+        const char* what;
+        std::function<Setup(ShopServer& s, const QString& copy)> setUp;
+    };
+    const Case cases[] = {
+        {"a cópia de uma pasta do root que tem a pasta de dados abaixo dela",
+         [&](ShopServer& s, const QString&) {
+             const QString top = srv(s);
+             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+         }},
+        {"a restauração numa pasta do root que tem a pasta de dados abaixo dela",
+         [&](ShopServer& s, const QString& copy) {
+             const QString top = QDir(srv(s)).filePath(QStringLiteral("vestrina"));
+             return Setup{{QStringLiteral("--restaurar"), copy, top},
+                          notDataForRestore.arg(top, QStringLiteral("root"))};
+         }},
+        {"a cópia de uma pasta do root com as pastas de outros usuários",
+         [&](ShopServer& s, const QString&) {
+             const QString top = home(s);
+             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+         }},
+        {"a restauração numa pasta do root com as pastas de outros usuários",
+         [&](ShopServer& s, const QString& copy) {
+             const QString top = home(s);
+             return Setup{{QStringLiteral("--restaurar"), copy, top},
+                          notDataForRestore.arg(top, QStringLiteral("root"))};
+         }},
+        {"a cópia de uma pasta de um usuário sem conta, do grupo do root, com outras pastas",
+         [&](ShopServer& s, const QString&) {
+             const QString top = home(s);
+             EXPECT_EQ(::chown(QFile::encodeName(top).constData(), 4242, 0), 0);
+             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+         }},
+        {"o destino, uma pasta do root com as pastas de outros usuários",
+         [&](ShopServer& s, const QString&) {
+             const QString top = home(s);
+             return Setup{
+                 {QStringLiteral("--destino"), top, s.data},
+                 QStringLiteral(
+                     "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e "
+                     "a cópia é feita pelo usuário %2, dono da pasta de dados, que não pode gravar "
+                     "ali. Faça ali uma pasta desse usuário para as cópias (no terminal, como "
+                     "root: install -d -o '%2' -g '%3' -m 700 '%1/vestrina-backups') e dê essa "
+                     "pasta como destino, ou monte o disco de cópia para ele, e repita a cópia. "
+                     "Nada foi copiado.\n")
+                     .arg(top, shop, groupName(ShopGroup)),
+                 QStringLiteral("install -d"),
+                 {QStringLiteral("--destino"), QDir(top).filePath(QStringLiteral("vestrina-backups")),
+                  s.data},
+                 top};
+         }},
+        {"a trava do destino deixada como do root por uma cópia anterior",
+         [&](ShopServer& s, const QString&) {
+             const QString lock = QDir(s.destination).filePath(QStringLiteral("backup.lck"));
+             test_support::writeAll(lock, {});
+             EXPECT_EQ(::chown(QFile::encodeName(lock).constData(), 0, 0), 0);
+             EXPECT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+             return Setup{
+                 {QStringLiteral("--destino"), s.destination, s.data},
+                 QStringLiteral(
+                     "Não foi possível usar o destino \"%1\": o arquivo \"%2\" é do usuário root, e "
+                     "a cópia é feita pelo usuário %3, dono da pasta de dados, que não pode gravar "
+                     "ali. Tire esse arquivo do caminho (no terminal: mv -T '%2' '%2.antigo') e "
+                     "repita a cópia. Nada foi copiado.\n")
+                     .arg(s.destination, lock, shop),
+                 QStringLiteral("mv -T"),
+                 {QStringLiteral("--destino"), s.destination, s.data},
+                 s.media};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const QString copy = copyOfTheShop(server);
+        ASSERT_FALSE(copy.isEmpty());
+        const Setup setup = c.setUp(server, copy);
+        const Entries before = entriesOf(server.base.path());
+        const ScriptRun run = runToEnd(backupScript(), setup.arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), setup.said.toStdString());
+        EXPECT_FALSE(run.err.contains(QStringLiteral("chown"))) << run.err.toStdString();
+        EXPECT_EQ(entriesOf(server.base.path()), before);
+        if (setup.wayOn.isEmpty())
+            continue;
+        const qsizetype from = run.err.indexOf(setup.wayOn);
+        if (from < 0) {
+            ADD_FAILURE() << "no \"" << setup.wayOn.toStdString() << "\" in the refusal";
+            continue;
+        }
+        const Entries watched = entriesOf(setup.watched);
+        struct stat top {};
+        ASSERT_EQ(::stat(QFile::encodeName(setup.watched).constData(), &top), 0);
+        const ScriptRun wayOn = runToEnd(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), run.err.mid(from, run.err.indexOf(QLatin1Char(')'), from) - from)});
+        EXPECT_EQ(wayOn.exitCode, 0) << wayOn.err.toStdString();
+        // Nothing that was there changed its owner, the folder itself included.
+        const Entries after = entriesOf(setup.watched);
+        for (const auto& [name, entry] : watched) {
+            if (after.count(name)) {
+                EXPECT_EQ(std::get<0>(after.at(name)), std::get<0>(entry)) << name.toStdString();
+            }
+        }
+        struct stat topAfter {};
+        ASSERT_EQ(::stat(QFile::encodeName(setup.watched).constData(), &topAfter), 0);
+        EXPECT_EQ(topAfter.st_uid, top.st_uid);
+        const ScriptRun then = runToEnd(backupScript(), setup.then);
+        EXPECT_EQ(then.exitCode, 0) << then.err.toStdString();
+        EXPECT_EQ(copies(setup.then.at(1)).size(), setup.then.at(1) == server.destination ? 2 : 1);
+    }
+}
+
 // Nothing is removed unless everything can be: a sub-folder of root's in the shop's data folder
 // (named to sort after the tables), whose files the restore, made as the folder's owner, cannot
 // remove, and a disk mounted in the folder are named and refused before anything is removed,
