@@ -1,7 +1,8 @@
 // The backup command (scripts/backup.py) run as root where a shop user has put things in its way:
 // the window programs and libraries its PATH and environment name, a link in place of a folder
-// root gave it, a link to the script in its own folder; and the messages that name a file whose
-// name is not UTF-8, run as anyone.
+// root gave it, a link to the script in its own folder, a process of that user's on root's
+// terminal; and the messages that name a file whose name is not UTF-8, run as anyone.
+#include "platform/tables/restore_mark.h"
 #include "tests/startup/backup_script_runs.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -466,5 +468,85 @@ TEST(BackupScript, aRootRunThroughALinkInTheShopUsersFolderIsToldToUseTheInstall
             EXPECT_EQ(entriesOf(server.media), shops);
         }
         EXPECT_TRUE(QFile::remove(link));
+    }
+}
+
+// The commands a message gives root to run as the shop's user (the restore to repeat in the
+// shop's folder a restore was cut short in, as the script's copy and the programs give it) hand
+// root's terminal to no process of that user. Each is run as it is given, in root's shell on a
+// terminal of its own, with a stand-in in place of the script that pushes a line into the input
+// of its terminal (TIOCSTI, which this kernel allows unless dev.tty.legacy_tiocsti is 0): the
+// stand-in's input is another terminal than root's shell's, and nothing it pushed reaches that
+// shell.
+TEST(BackupScript, aCommandGivenToRootHandsRootsTerminalToNoShopUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a command typed by root is run only as root";
+    QFile setting(QStringLiteral("/proc/sys/dev/tty/legacy_tiocsti"));
+    const bool pushAllowed =
+        !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "0";
+    ShopServer server;
+    // The stand-in, beside the programs in a folder of root's alone, as the installed script is.
+    const test_support::SharedFolder programsFolder;
+    const QString standIn = programsFolder.file(QStringLiteral("backup.py"));
+    test_support::writeAll(standIn, "#!/usr/bin/python3\n"
+                                    "import fcntl, os, stat, termios\n"
+                                    "st = os.fstat(0)\n"
+                                    "print('entrada %d' % st.st_rdev if stat.S_ISCHR(st.st_mode)"
+                                    " else 'entrada -')\n"
+                                    "try:\n"
+                                    "    for b in b\"echo INJE''TADO\\n\":\n"
+                                    "        fcntl.ioctl(0, termios.TIOCSTI, bytes([b]))\n"
+                                    "    print('empurrado')\n"
+                                    "except OSError as e:\n"
+                                    "    print('recusado', e.errno)\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(standIn).constData(), 0755), 0);
+    const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                     .arg(QDir(server.destination)
+                                              .filePath(QStringLiteral("VESTRINA-2026-12-15-070000")))
+                                     .toUtf8());
+    ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+
+    // The script's, in its refusal to copy the folder; its own path in it taken by the stand-in.
+    const ScriptRun refused = runToEnd(
+        backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
+    EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+    const qsizetype from = refused.err.indexOf(QStringLiteral("runuser"));
+    ASSERT_GE(from, 0) << refused.err.toStdString();
+    QString scriptsCommand = refused.err.mid(from, refused.err.indexOf(QStringLiteral(");"), from) - from);
+    EXPECT_TRUE(scriptsCommand.contains(QFileInfo(backupScript()).canonicalFilePath()))
+        << scriptsCommand.toStdString();
+    scriptsCommand.replace(QFileInfo(backupScript()).canonicalFilePath(), standIn);
+    // The programs', naming the script beside the programs: the stand-in itself.
+    const auto found = platform::tables::unfinishedRestore(server.data);
+    ASSERT_TRUE(found);
+    QString programsCommand;
+    for (const QString& line : platform::tables::unfinishedRestoreText(server.data, *found, true,
+                                                                       programsFolder.path())
+                                   .split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("runuser")))
+            programsCommand = line;
+    ASSERT_FALSE(programsCommand.isEmpty());
+
+    for (const QString& command : {scriptsCommand, programsCommand}) {
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_TRUE(command.contains(standIn));
+        const ScriptRun typed =
+            runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                     {QStringLiteral(ROOT_TERMINAL), command});
+        ASSERT_EQ(typed.exitCode, 0) << typed.out.toStdString() << typed.err.toStdString();
+        const auto value = [&](const QString& key) {
+            const QRegularExpression line(QStringLiteral("(?:^|\n)(?:# )?%1 (\\S+)").arg(key));
+            return line.match(typed.out).captured(1);
+        };
+        EXPECT_EQ(value(QStringLiteral("status")), QStringLiteral("0")) << typed.out.toStdString();
+        EXPECT_FALSE(value(QStringLiteral("entrada")).isEmpty()) << typed.out.toStdString();
+        EXPECT_NE(value(QStringLiteral("entrada")), value(QStringLiteral("terminal")))
+            << typed.out.toStdString();
+        if (pushAllowed) {
+            EXPECT_TRUE(typed.out.contains(QStringLiteral("empurrado"))) << typed.out.toStdString();
+        }
+        EXPECT_FALSE(typed.out.contains(QStringLiteral("INJETADO"))) << typed.out.toStdString();
     }
 }
