@@ -550,3 +550,59 @@ TEST(BackupScript, aCommandGivenToRootHandsRootsTerminalToNoShopUser)
         EXPECT_FALSE(typed.out.contains(QStringLiteral("INJETADO"))) << typed.out.toStdString();
     }
 }
+
+// A command the script gives root names the script by its path only where root alone can change
+// it and every folder on its way (the installed one, beside the programs): the shop user's own
+// copy of the script, run by that user on the shop's folder a restore was cut short in, gives
+// the command with a placeholder, where the install puts the script and why this one does not
+// serve; the installed one, run by the same user, names itself.
+TEST(BackupScript, aCommandForRootNamesOnlyAScriptRootAloneCanChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the shop user's runs are made from root";
+    ShopServer server;
+    const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    const QString copy =
+        QDir(server.destination).filePath(QStringLiteral("VESTRINA-2026-12-15-070000"));
+    test_support::writeAll(mark,
+                           QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n").arg(copy).toUtf8());
+    ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+    const QString shops = QDir(server.media).filePath(QStringLiteral("backup.py"));
+    ASSERT_TRUE(QFile::copy(backupScript(), shops));
+    ASSERT_TRUE(giveTree(shops, ShopUser, ShopGroup));
+    const QString elsewhere = QDir(server.media).filePath(QStringLiteral("outro-destino"));
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    ASSERT_TRUE(giveTree(elsewhere, ShopUser, ShopGroup));
+    const QString command = QStringLiteral("runuser -P -u '%1' -- '%2' --restaurar '%3' '%4'");
+    const struct {
+        const char* what;
+        QString script;
+        QString said;   // what the refusal gives as the command, with what follows it
+    } cases[] = {
+        {"a cópia do script do usuário da loja", shops,
+         command.arg(accountName(ShopUser), QStringLiteral("/caminho/do/backup.py"), copy,
+                     server.data)
+             + QStringLiteral(", com o script instalado no lugar de \"/caminho/do/backup.py\": a "
+                              "instalação o põe ao lado dos programas, em bin/backup.py, numa "
+                              "pasta só do root, e este, \"%1\", não serve para o root, pois a "
+                              "pasta \"%2\" é do usuário %3, que pode mudá-la); se essa cópia")
+                   .arg(shops, server.media, accountName(ShopUser))},
+        {"o script instalado", backupScript(),
+         command.arg(accountName(ShopUser), QFileInfo(backupScript()).canonicalFilePath(), copy,
+                     server.data)
+             + QStringLiteral("); se essa cópia")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScriptRun refused = runToEnd(
+            QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+            {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+             QStringLiteral("--clear-groups"), c.script, QStringLiteral("--destino"), elsewhere,
+             server.data});
+        EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("(no terminal: ") + c.said))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QLatin1Char('\'') + shops + QLatin1Char('\'')))
+            << refused.err.toStdString();
+    }
+}
