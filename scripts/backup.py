@@ -409,14 +409,14 @@ NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta
 NO_HOME_TEXT = ("Nenhum destino foi dado, e o dono da pasta de dados (o usuário número %d) não tem "
                 "conta neste sistema, nem pasta pessoal: dê o destino com --destino. Nada foi "
                 "copiado.")
-# A root run stays root's only on a folder no other user can write, and into a destination none
-# can: anywhere else, such a user could lead it to files only root may read or change.
 # Said of a folder that is not a data folder by its own top level (no table nor VESTRINA.SAL
 # there, and no restore's mark): the same words from the shop user's run and, first of all, from
 # root's, before any advice to give the folder away.
 NOT_A_DATA_FOLDER_TEXT = ('"%s" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a '
                           "pasta de dados da loja, a que o programa usa, e repita a cópia. Nada "
                           "foi copiado.")
+# A root run stays root's only on a folder no other user can write, and into a destination none
+# can: anywhere else, such a user could lead it to files only root may read or change.
 ROOT_FOLDER_SHARED_TEXT = (
     'A pasta de dados "%s" é do root, mas %s: %s feita como root ali poderia ser levada por '
     "esse usuário a arquivos que só o root lê ou grava. Dê a pasta de dados ao usuário do "
@@ -1604,9 +1604,9 @@ def free_name(folder, name, joint):
 
 
 def new_folder_command(path, uid, gid, mode):
-    """The command root types to make the folder `path` for the user `uid` (or "usuario", None:
-    the shop's, put in by whoever types it) and the group `gid` (or "grupo"), with `mode`; it
-    changes no owner of anything that is there."""
+    """The command root types to make the folder `path` for the user `uid` and the group `gid`
+    (None: "usuario" and "grupo", for whoever types it to put the shop's in), with `mode`. It
+    changes the owner of nothing that is there: install -d makes what is missing."""
     def named(number, entry, field, placeholder):
         if number is None:
             return placeholder
