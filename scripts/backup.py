@@ -101,13 +101,11 @@ UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: e
 BIDI_MARKS = frozenset("\u061c\u200e\u200f\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069")
 
 
-def _escaped_char(c, keep_newlines):
-    """How `c` is shown: itself, or escaped ("\\x1b", "\\xff" for a byte that is not UTF-8,
-    "\\u202e") when it is a control character (C0, DEL, C1), a bidirectional mark or such a
-    byte (a lone surrogate, as Python reads it)."""
+def _escaped_char(c):
+    """How `c` is shown: itself, or escaped ("\\x1b", "\\x0a", "\\xff" for a byte that is not
+    UTF-8, "\\u202e") when it is a control character (C0, a newline among them, DEL, C1), a
+    bidirectional mark or such a byte (a lone surrogate, as Python reads it)."""
     n = ord(c)
-    if c == "\n" and keep_newlines:
-        return c
     if 0xDC80 <= n <= 0xDCFF:
         return "\\x%02x" % (n - 0xDC00)
     if n < 0x20 or n == 0x7F:
@@ -117,13 +115,13 @@ def _escaped_char(c, keep_newlines):
     return c
 
 
-def printable(text, keep_newlines=False):
+def printable(text):
     """`text` as it is shown anywhere (a terminal, a log, a window): its control characters
     (C0, DEL, C1), bidirectional marks and the bytes of a name that are not UTF-8 (read by
     Python as lone surrogates) written as escapes ("\\x1b", "\\u202e", "\\xff"), so that no name
-    moves the cursor, colours, clears or reorders what is shown. A name is shown with its
-    newlines escaped too; a whole message keeps its own (`keep_newlines`)."""
-    return "".join(_escaped_char(c, keep_newlines) for c in text)
+    moves the cursor, colours, clears or reorders what is shown; a newline too ("\\x0a"), so
+    that no name starts a line of its own. Escaping twice changes nothing."""
+    return "".join(_escaped_char(c) for c in text)
 
 
 def _user_named(uid):
@@ -268,7 +266,7 @@ if posix.geteuid() == 0:
         __file__, sys.flags.isolated or getattr(sys.flags, "safe_path", False)
         or __name__ != "__main__")
     if _unsafe:
-        sys.stderr.write(printable(UNSAFE_TEXT % _unsafe, True) + "\n")
+        sys.stderr.write(printable(UNSAFE_TEXT % _unsafe) + "\n")
         sys.exit(1)
 
 import argparse
@@ -394,9 +392,15 @@ LINK_ON_THE_WAY_TEXT = (
     "segurança, não dê essa pasta a esse usuário: o link pode ter sido posto para levar a cópia "
     "até ela. Veja quem fez o link e para onde ele leva, e dê como destino uma pasta desse "
     "usuário sem link no caminho; então repita a cópia. Nada foi copiado.")
-GIVE_FOLDER_ADVICE = ('Dê a pasta a esse usuário (no terminal: chown %s "%s"), ou monte o disco de '
-                      "cópia para ele,")
-GIVE_FILE_ADVICE = 'Dê o arquivo a esse usuário (no terminal: chown %s "%s")'
+# The mends change the owner of nothing that is there: a folder given to the user making the copy
+# would hand that user whatever else is in it (other users' folders, in /home or /srv), and a
+# file in a folder that user writes could be swapped by it for a link to any file before root
+# runs the chown. A new folder is made for that user instead (install -d takes a folder already
+# there: the name is one that is not there), and a file in the way is moved aside.
+NEW_DESTINATION_NAME = "vestrina-backups"
+GIVE_FOLDER_ADVICE = ("Faça ali uma pasta desse usuário para as cópias (no terminal, como root: "
+                      "%s) e dê essa pasta como destino, ou monte o disco de cópia para ele,")
+GIVE_FILE_ADVICE = "Tire esse arquivo do caminho (no terminal: %s)"
 AS_OWNER_TEXT = ", dono da pasta de dados"
 NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta pessoal do usuário '
                                "%s, que faz a cópia%s: sem permissão de acesso. Dê o destino com "
@@ -405,6 +409,12 @@ NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta
 NO_HOME_TEXT = ("Nenhum destino foi dado, e o dono da pasta de dados (o usuário número %d) não tem "
                 "conta neste sistema, nem pasta pessoal: dê o destino com --destino. Nada foi "
                 "copiado.")
+# Said of a folder that is not a data folder by its own top level (no table nor VESTRINA.SAL
+# there, and no restore's mark): the same words from the shop user's run and, first of all, from
+# root's, before any advice to give the folder away.
+NOT_A_DATA_FOLDER_TEXT = ('"%s" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a '
+                          "pasta de dados da loja, a que o programa usa, e repita a cópia. Nada "
+                          "foi copiado.")
 # A root run stays root's only on a folder no other user can write, and into a destination none
 # can: anywhere else, such a user could lead it to files only root may read or change.
 ROOT_FOLDER_SHARED_TEXT = (
@@ -519,9 +529,24 @@ def planted_refusal(path, error, advice, logged=True, act=COPYING):
                    logged=logged)
 
 
+def message_lines(message):
+    """A message as its lines: a text of one line, or a list of lines. A message never breaks a
+    line inside a text: its names are put into its lines as they are, and escaped when shown."""
+    return [message] if isinstance(message, str) else list(message)
+
+
+def shown_text(message):
+    """What a message shows: each of its lines with every character printable escapes written as
+    its escape (a newline in a name as "\\x0a"), the lines joined by the message's own line
+    breaks. Every message is shown through here (tell, the log, the window), so that no name put
+    into it, at any call, can start a line of its own."""
+    return "\n".join(printable(line) for line in message_lines(message))
+
+
 class Refusal(Exception):
-    def __init__(self, text, code=EXIT_ERROR, logged=True):
-        super().__init__(text)
+    def __init__(self, message, code=EXIT_ERROR, logged=True):
+        self.lines = message_lines(message)
+        super().__init__("\n".join(self.lines))
         self.code = code
         self.logged = logged   # whether the destination's log may take it
 
@@ -738,8 +763,8 @@ def find_data_folder():
                     folder = parser[section].get("diretóriopath", "").strip()
                     if folder:
                         return folder.replace("\\", "/")
-    raise Refusal("Pasta de dados não informada e não encontrada em GUARDIX.INI.\n"
-                  "Use: backup.py PASTA_DE_DADOS, ou abra e feche o sistema uma vez.")
+    raise Refusal(["Pasta de dados não informada e não encontrada em GUARDIX.INI.",
+                   "Use: backup.py PASTA_DE_DADOS, ou abra e feche o sistema uma vez."])
 
 
 FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a cópia (foi trocada por '
@@ -1112,12 +1137,13 @@ class DestinationLog:
         if self.fd is None:
             self.fd, _ = open_own(self.path, os.O_WRONLY | os.O_APPEND, create=True)
 
-    def write(self, text):
-        """Adds `text` as one line, when the log is open (a full disk loses only the line)."""
+    def write(self, message):
+        """Adds `message` (message_lines) as one line, when the log is open (a full disk loses
+        only the line)."""
         if self.fd is None:
             return
         line = "%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
-                            printable(text, True).replace("\n", " "))
+                            " ".join(printable(part) for part in message_lines(message)))
         try:
             os.write(self.fd, line.encode("utf-8"))
         except OSError:
@@ -1481,6 +1507,29 @@ def first_user_group():
     return 1000
 
 
+def refuse_not_a_data_folder(data, act):
+    """Run as root, before an advice to give the folder `data` to the shop's user: a Refusal when
+    it is not a data folder by its own top level (is_data_folder; a folder a restore was cut
+    short in is one, and so is an empty folder given to a restore), as the shop user's own run
+    refuses it: the folder above the data folder, /srv or /home are never given away. Only the
+    names at its top are read."""
+    names, files = [], []
+    for entry in os.scandir(data.fd):
+        if entry.name.endswith(SIDECAR) or entry.name in (RESTORE_MARK, NEW_RESTORE_MARK):
+            if entry.name == RESTORE_MARK:
+                return
+            continue
+        names.append(entry.name)
+        if entry.is_file(follow_symlinks=False):
+            files.append(entry.name)
+    if is_data_folder(files):
+        return
+    if act is RESTORING and names:
+        raise Refusal(NOT_DATA_FOLDER_TEXT % data_named(data), logged=False)
+    if act is COPYING:
+        raise Refusal(NOT_A_DATA_FOLDER_TEXT % data.path, logged=False)
+
+
 def run_as_owner(data, act=COPYING):
     """Run as root, the copy is made as the data folder's owner: with that user's own groups,
     as a login gives them, the folder's group among them only when the owner is in it (an owner
@@ -1494,6 +1543,7 @@ def run_as_owner(data, act=COPYING):
     if st.st_uid == 0:
         said = data_folder_written_by_others(data)
         if said:
+            refuse_not_a_data_folder(data, act)
             raise Refusal(ROOT_FOLDER_SHARED_TEXT % (data.path, said, act.one, data.path, act.noun,
                                                      act.nothing), logged=False)
         return Runner(0)
@@ -1505,6 +1555,7 @@ def run_as_owner(data, act=COPYING):
     elif st.st_gid >= first_user_group():
         groups, gid = [st.st_gid], st.st_gid
     else:
+        refuse_not_a_data_folder(data, act)
         raise Refusal(SYSTEM_GROUP_TEXT % (data.path, st.st_uid, group_text(st.st_gid), act.noun,
                                            st.st_uid, data.path, act.noun, act.nothing),
                       logged=False)
@@ -1542,6 +1593,32 @@ def links_on_the_way(path):
     return found
 
 
+def free_name(folder, name, joint):
+    """`name` in `folder`, or with a number after it (`joint` between), the first path of them
+    that is not there: a mend names nothing that is there already."""
+    path, n = os.path.join(folder, name), 1
+    while os.path.lexists(path):
+        n += 1
+        path = os.path.join(folder, "%s%s%d" % (name, joint, n))
+    return path
+
+
+def new_folder_command(path, uid, gid, mode):
+    """The command root types to make the folder `path` for the user `uid` and the group `gid`
+    (None: "usuario" and "grupo", for whoever types it to put the shop's in), with `mode`. It
+    changes the owner of nothing that is there: install -d makes what is missing."""
+    def named(number, entry, field, placeholder):
+        if number is None:
+            return placeholder
+        try:
+            return shell_quoted(getattr(entry(number), field))
+        except KeyError:
+            return str(number)
+    return "install -d -o %s -g %s -m %o %s" % (
+        named(uid, pwd.getpwuid, "pw_name", "usuario"),
+        named(gid, grp.getgrgid, "gr_name", "grupo"), mode, shell_quoted(path))
+
+
 def not_writable_text(destination, runner):
     """What keeps the user making the copy from using the destination, as the message says it:
     the folder or a file of the copy's in it, with its owner and the mend (the default one, not
@@ -1570,10 +1647,15 @@ def not_writable_text(destination, runner):
     real = os.path.realpath(destination)
     linked = real != destination
     blocked = [("o link leva à pasta" if linked else "a pasta", real, ", que" if linked else "",
-                os.W_OK | os.X_OK, GIVE_FOLDER_ADVICE)]
+                os.W_OK | os.X_OK, lambda path: GIVE_FOLDER_ADVICE % new_folder_command(
+                    free_name(path, NEW_DESTINATION_NAME, "-"), runner.uid, os.getegid(),
+                    0o700))]
     for name in (DESTINATION_LOCK, DestinationLog.NAME):
         blocked.append(("o arquivo", os.path.join(real, name), "", os.R_OK | os.W_OK,
-                        GIVE_FILE_ADVICE))
+                        lambda path: GIVE_FILE_ADVICE % ("mv -T %s %s" % (
+                            shell_quoted(path), shell_quoted(free_name(
+                                os.path.dirname(path), os.path.basename(path) + ".antigo",
+                                "."))))))
     for what, path, joint, access, advice in blocked:
         try:
             owner = os.stat(path).st_uid
@@ -1586,7 +1668,7 @@ def not_writable_text(destination, runner):
             continue
         if owner != runner.uid and not os.access(path, access):
             return NOT_WRITABLE_TEXT % (destination, what, path, joint, owner_text(owner),
-                                        runner.name, as_owner, advice % (runner.name, path))
+                                        runner.name, as_owner, advice(path))
     return None
 
 
@@ -1641,8 +1723,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
                       + " Nada foi copiado.", logged=False)
     # A folder a restore was cut short in may hold no table at all: it is still the shop's.
     if not is_data_folder(files) and RESTORE_MARK not in files:
-        raise Refusal('"%s" não parece uma pasta de dados do sistema (nenhuma tabela).'
-                      % data.path)
+        raise Refusal(NOT_A_DATA_FOLDER_TEXT % data.path)
     # A table's lock without the table (a restore under way, or cut short, between the removal
     # of the table and its making anew) is held too: a restore holds it.
     tables = tables_of(files, data.sidecars)
@@ -1675,7 +1756,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             # after it, unless it was a whole copy of this folder made after this station closed.
             # The run joins the queue only once its station has ended (it still writes in the
             # folder as it ends), so that a copy counted for it holds all the station wrote.
-            print(printable(WAITING_FOR_ANOTHER_COPY_TEXT % destination, True), flush=True)
+            print(shown_text(WAITING_FOR_ANOTHER_COPY_TEXT % destination), flush=True)
             log.write(WAITING_FOR_ANOTHER_COPY_TEXT % destination)
             if station:
                 station.ended(STATION_END_WAIT_SECONDS)
@@ -1699,11 +1780,12 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             raise Refusal(RESTORE_RUNNING_TEXT % (data_named(data), busy), EXIT_IN_USE)
         if busy:
             if at_closing:
-                raise Refusal("Cópia de segurança não feita: %s.\n(A tabela \"%s\" está em "
-                              "uso.)" % (IN_USE_AT_CLOSING_TEXT, busy), EXIT_IN_USE)
-            raise Refusal('A tabela "%s" está aberta para gravação em alguma estação: o '
-                          "sistema está em uso.\nFeche o sistema em todas as estações e "
-                          "tente de novo. Nada foi copiado." % busy, EXIT_IN_USE)
+                raise Refusal(["Cópia de segurança não feita: %s." % IN_USE_AT_CLOSING_TEXT,
+                               '(A tabela "%s" está em uso.)' % busy], EXIT_IN_USE)
+            raise Refusal(['A tabela "%s" está aberta para gravação em alguma estação: o '
+                           "sistema está em uso." % busy,
+                           "Feche o sistema em todas as estações e tente de novo. Nada foi "
+                           "copiado."], EXIT_IN_USE)
         read_only = any(hold.mount_read_only for hold in holds)
         others_locks = [OTHER_USERS_LOCK_TEXT % (hold.sidecar, owner_text(hold.owner), runner.name)
                         for hold in holds if hold.owner is not None]
@@ -1721,8 +1803,8 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             elsewhere = interrupted_elsewhere(data, left)
             said = (INTERRUPTED_ELSEWHERE_TEXT % (elsewhere, elsewhere) if elsewhere
                     else INTERRUPTED_TEXT)
-            raise Refusal("%s.\nNada foi copiado. (Arquivos da gravação interrompida: %s)"
-                          % (said, ", ".join(left)), EXIT_INTERRUPTED)
+            raise Refusal([said + ".", "Nada foi copiado. (Arquivos da gravação interrompida: "
+                           "%s)" % ", ".join(left)], EXIT_INTERRUPTED)
         total, listed = 0, []
         for f in files:
             copying = f
@@ -1757,15 +1839,15 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         flush_folder(destination)
         note_copy_made(lock, data, final, seen)
     except Refusal as refusal:
-        raise Refusal("\n".join(notes + [str(refusal)]), refusal.code)
+        raise Refusal(notes + refusal.lines, refusal.code)
     except SourceError as e:
-        raise Refusal("\n".join(notes + ['Não foi possível ler "%s" da pasta de dados: %s. Nada '
-                                          "foi copiado." % (e.name, reason(e.error))]))
+        raise Refusal(notes + ['Não foi possível ler "%s" da pasta de dados: %s. Nada foi '
+                               "copiado." % (e.name, reason(e.error))])
     except OSError as e:
         # Named with the file being copied then: a disk that filled on one big photo, say.
         during = ', ao copiar "%s" da pasta de dados' % copying if copying else ""
-        raise Refusal("\n".join(notes + ['Não foi possível gravar a cópia no destino "%s": %s%s. '
-                                          "Nada foi copiado." % (destination, reason(e), during)]))
+        raise Refusal(notes + ['Não foi possível gravar a cópia no destino "%s": %s%s. Nada foi '
+                               "copiado." % (destination, reason(e), during)])
     finally:
         # A copy that did not end is not left looking like one.
         if partial:
@@ -1777,7 +1859,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     lines += others_locks
     if read_only:
         lines.append(READ_ONLY_TEXT)
-    return "\n".join(lines)
+    return lines
 
 
 # Run as root, the data folder is named: GUARDIX.INI is in the program folder, which the shop's
@@ -1802,8 +1884,9 @@ class CopyFolder(DataFolder):
                     "restauração.")
 
 
-RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistema está em uso.\nFeche '
-                       "o sistema em todas as estações, faça a cópia da pasta (passo 2 da "
+# Two lines: the table in use, then what to do.
+RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistema está em uso.',
+                       "Feche o sistema em todas as estações, faça a cópia da pasta (passo 2 da "
                        "restauração) e repita a restauração. Nada foi restaurado.")
 # Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
 # marked so: said so, with the copy untouched, so that the restore is simply made again once the
@@ -1895,11 +1978,19 @@ OWNERS_FOLDER_MEND = ("Ponha a pasta de dados num caminho que só o root e o don
                       "mudar, sem link de outro usuário, e repita a restauração.")
 # A restore puts a copy into a folder that is there, empty or not, or makes it as the program
 # makes its data folder. Run as root it does not: made by root, the folder would be root's, and
-# the shop's stations could not use it.
-NEW_FOLDER_MEND = (" Como root, a restauração não a cria: criada pelo root, ela seria do root, e "
-                   "as estações da loja não poderiam usá-la. Crie a pasta como o usuário do "
-                   "sistema da loja (no terminal: runuser -u usuario -- mkdir %s, com o usuário "
-                   "da loja) e repita a restauração. Nada foi restaurado.")
+# the shop's stations could not use it. The folder's owner is the copy's (a copy is made as the
+# data folder's owner): where that user may write the folder's parent, its own restore makes it;
+# elsewhere (the README's /srv/vestrina, root's) root makes it for that user, as that user's
+# restore would (mode 0777 less the umask). A copy of root's names no owner.
+NEW_FOLDER_TEXT = ('A pasta de dados "%s" não existe. Como root, a restauração não a cria: criada '
+                   "pelo root, ela seria do root, e as estações da loja não poderiam usá-la. %s "
+                   "Nada foi restaurado.")
+NEW_FOLDER_BY_OWNER_MEND = ("Faça a restauração como o usuário %s, dono da cópia, que cria a pasta "
+                            "(no terminal: %s).")
+NEW_FOLDER_FOR_OWNER_MEND = ("Crie a pasta para o usuário %s, dono da cópia (no terminal, como "
+                             "root: %s), e repita a restauração.")
+NEW_FOLDER_FOR_SHOP_MEND = ("Crie a pasta para o usuário do sistema da loja (no terminal, como "
+                            "root: %s, com o usuário e o grupo da loja), e repita a restauração.")
 NO_PARENT_TEXT = ('A pasta de dados "%s" não existe, nem a pasta "%s", onde ela seria criada: '
                   "confira o caminho (um disco desligado?) e repita a restauração. Nada foi "
                   "restaurado.")
@@ -1960,30 +2051,53 @@ def shell_quoted(text):
     """`text` as a POSIX shell reads it back as one word: in single quotes; a name holding a
     control character, a bidirectional mark or a byte that is not UTF-8, as bash's $'…' with
     each of those written as its bytes, "\\xNN" (nothing of it then reaches a terminal raw)."""
-    if not any(_escaped_char(c, False) != c for c in text):
+    if not any(_escaped_char(c) != c for c in text):
         return "'%s'" % text.replace("'", "'\\''")
     out = []
     for c in text:
         if c in "\\'":
             out.append("\\" + c)
-        elif _escaped_char(c, False) != c:
+        elif _escaped_char(c) != c:
             out.extend("\\x%02x" % b for b in c.encode("utf-8", "surrogateescape"))
         else:
             out.append(c)
     return "$'%s'" % "".join(out)
 
 
+# The script's word in a command for root when this file is not one root may run (a copy of
+# the script in a shop user's folder, say): the install puts the script beside the programs, in
+# a folder of root's alone, and the technician puts that path in its place.
+SCRIPT_PLACEHOLDER = "/caminho/do/backup.py"
+SCRIPT_PLACEHOLDER_TEXT = (', com o script instalado no lugar de "' + SCRIPT_PLACEHOLDER + '": a '
+                           "instalação o põe ao lado dos programas, em bin/backup.py, numa pasta "
+                           'só do root, e este, "%s", não serve para o root, pois %s')
+
+
+def as_user_command(owner, command):
+    """`command` (shell words) as root runs it as the user `owner` (uid): runuser on a terminal
+    of its own (-P), so that no process of that user holds root's terminal, where it could push
+    keys into root's shell (TIOCSTI). An owner without an account is named "#uid", which runuser
+    refuses rather than run the command as someone else."""
+    account = account_of(owner)
+    return "runuser -P -u %s -- %s" % (shell_quoted(account.pw_name if account else
+                                                    "#%d" % owner), command)
+
+
 def restore_command(copy, folder, owner):
     """The command that puts the copy `copy` in the data folder `folder` (real paths) of the user
     `owner` (uid) again: this script by its real path, run by root as that user when the folder
-    is not root's."""
-    command = "%s --restaurar %s %s" % (shell_quoted(os.path.realpath(__file__)),
+    is not root's (as_user_command). Named only when no user but root can change it nor a folder
+    on its way (the check root's runs make of it); otherwise the command holds SCRIPT_PLACEHOLDER,
+    and says where the install puts the script and why this one does not serve."""
+    script = os.path.realpath(__file__)
+    unsafe = others_can_change_this_script(script, True)
+    command = "%s --restaurar %s %s" % (shell_quoted(SCRIPT_PLACEHOLDER if unsafe else script),
                                         shell_quoted(copy), shell_quoted(folder))
-    if owner == 0:
-        return command
-    account = account_of(owner)
-    return "runuser -u %s -- %s" % (shell_quoted(account.pw_name if account else "#%d" % owner),
-                                    command)
+    if owner != 0:
+        command = as_user_command(owner, command)
+    if unsafe:
+        command += SCRIPT_PLACEHOLDER_TEXT % (script, unsafe[0])
+    return command
 
 
 # A mark is a few hundred bytes; more than this is not a mark the restore wrote.
@@ -2285,6 +2399,62 @@ def open_way_as_root(path):
             os.close(fd)
 
 
+def may_write(uid, st):
+    """Whether the user `uid` may make a file in the folder `st`, by its mode bits (an access
+    list is not looked at: a folder it alone opens is told as one that user cannot write)."""
+    if uid == 0:
+        return True
+    account = account_of(uid)
+    groups = os.getgrouplist(account.pw_name, account.pw_gid) if account else []
+    if st.st_uid == uid:
+        bits = stat.S_IWUSR | stat.S_IXUSR
+    elif st.st_gid in groups:
+        bits = stat.S_IWGRP | stat.S_IXGRP
+    else:
+        bits = stat.S_IWOTH | stat.S_IXOTH
+    return st.st_mode & bits == bits
+
+
+def missing_folder_refusal(path, copy):
+    """Run as root, the refusal of the data folder `path` that a level of cannot be opened, to
+    restore `copy` into: a folder not there, in a parent that is, with the way on that makes it
+    for its owner (NEW_FOLDER_TEXT); a parent not there, as the shop user's restore says it;
+    anything else there, or a link that leads nowhere, as what it is."""
+    parent = os.path.dirname(path)
+    if os.path.lexists(path):
+        return Refusal(broken_link_text(path)
+                       or 'Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
+                       % (path, REASONS[errno.ENOTDIR]), logged=False)
+    try:
+        parent_st = os.stat(parent)
+    except OSError:
+        parent_st = None
+    if parent_st is None or not stat.S_ISDIR(parent_st.st_mode):
+        return Refusal(NO_PARENT_TEXT % (path, parent), logged=False)
+    try:
+        copy_st = os.stat(copy)
+    except OSError:
+        copy_st = None
+    if copy_st is None or copy_st.st_uid == 0:
+        mend = NEW_FOLDER_FOR_SHOP_MEND % new_folder_command(path, None, None, folder_mode())
+    elif may_write(copy_st.st_uid, parent_st):
+        mend = NEW_FOLDER_BY_OWNER_MEND % (user_text(copy_st.st_uid), restore_command(
+            os.path.realpath(copy), os.path.join(os.path.realpath(parent),
+                                                 os.path.basename(path)), copy_st.st_uid))
+    else:
+        mend = NEW_FOLDER_FOR_OWNER_MEND % (user_text(copy_st.st_uid), new_folder_command(
+            path, copy_st.st_uid, copy_st.st_gid, folder_mode()))
+    return Refusal(NEW_FOLDER_TEXT % (path, mend), logged=False)
+
+
+def folder_mode():
+    """The mode the program gives a data folder it makes, and a restore run by its user: 0777
+    less the umask."""
+    mask = os.umask(0o022)
+    os.umask(mask)
+    return 0o777 & ~mask
+
+
 def open_restore_folder_as_root(path, copy):
     """Run as root: the data folder `path` of a restore, opened as open_way_as_root opens it; a
     Refusal when a user other than root can change the way to it. The way on is the restore run
@@ -2300,8 +2470,7 @@ def open_restore_folder_as_root(path, copy):
                                           led.how), logged=False)
     except OSError as e:
         if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
-            raise Refusal('A pasta de dados "%s" não existe.' % printable(path)
-                          + NEW_FOLDER_MEND % shell_quoted(path), logged=False)
+            raise missing_folder_refusal(path, copy)
         raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
                       % (path, reason(e)), logged=False)
     data = DataFolder(path, fd)
@@ -2728,7 +2897,8 @@ def restore(copy_path, data, runner):
                 holds += more
                 held.update(tables)
                 if busy:
-                    raise Refusal(RESTORE_IN_USE_TEXT % busy, EXIT_IN_USE)
+                    raise Refusal([RESTORE_IN_USE_TEXT[0] % busy, RESTORE_IN_USE_TEXT[1]],
+                                  EXIT_IN_USE)
                 survey = DataSurvey(data, runner)
                 refuse(survey)
         except SourceError as e:
@@ -2832,9 +3002,7 @@ def restore(copy_path, data, runner):
         copy.close()
     said = ("Restauração feita: a pasta de dados %s tem agora os %d arquivos (%.1f MB) da "
             "cópia %s." % (printable(data.path), len(files), total / 1e6, printable(copy_path)))
-    if digests is None:
-        said += "\n" + CHECKED_BY_NAMES_TEXT
-    return said
+    return [said] + ([CHECKED_BY_NAMES_TEXT] if digests is None else [])
 
 
 def window_lines(text, columns=WINDOW_COLUMNS):
@@ -2863,13 +3031,14 @@ def window_lines(text, columns=WINDOW_COLUMNS):
     return "\n".join(lines)
 
 
-def tell(text, failed, log, title="Cópia de segurança"):
-    """Says the outcome: on the output, in `log` (None: not logged) and in a window. A file named
-    in it whose name is not UTF-8 is named with that byte escaped, everywhere. A run that is
+def tell(message, failed, log, title="Cópia de segurança"):
+    """Says the outcome, `message` (message_lines), as shown_text shows it: on the output, in
+    `log` (None: not logged) and in a window. A file named in it whose name is not UTF-8 is
+    named with that byte escaped, everywhere, and a newline in a name is "\\x0a". A run that is
     still root's (before it has become the data folder's owner, or on a folder of root's) shows
     no window: the window program would be the one the caller's PATH names, and its libraries
     those the caller's environment names (GTK_MODULES, GTK_PATH …), all run as root."""
-    text = printable(text, True)
+    text = shown_text(message)
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
     # Only into a destination that is there: none is made for its log alone.
@@ -2878,11 +3047,11 @@ def tell(text, failed, log, title="Cópia de segurança"):
             log.open()
         except OSError as e:
             if planted(e):
-                print(printable(str(planted_refusal(log.path, e,
-                                                    PLANTED_IN_DESTINATION_ADVICE)), True),
+                print(shown_text(planted_refusal(log.path, e,
+                                                 PLANTED_IN_DESTINATION_ADVICE).lines),
                       file=sys.stderr)
     if log:
-        log.write(text)
+        log.write(message)
     if (os.geteuid() == 0 or sys.stdout.isatty()
             or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"))):
         return
@@ -2956,7 +3125,7 @@ def main():
     except Refusal as refusal:
         if made:
             made.remove_if_empty()
-        tell(str(refusal), True, log if refusal.logged else None, title)
+        tell(refusal.lines, True, log if refusal.logged else None, title)
         return refusal.code
     finally:
         if station:

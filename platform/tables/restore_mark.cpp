@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -356,7 +357,9 @@ QString restoreCommand(const QByteArray& script, const QByteArray& copy, const Q
                                 .arg(shellQuoted(script), shellQuoted(copy), shellQuoted(folder));
     if (owner.isEmpty())
         return command;
-    return QStringLiteral("runuser -u %1 -- %2").arg(shellQuoted(owner), command);
+    // On a terminal of its own (-P): no process of the owner's holds root's terminal, where it
+    // could push keys into root's shell (TIOCSTI).
+    return QStringLiteral("runuser -P -u %1 -- %2").arg(shellQuoted(owner), command);
 }
 
 BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder)
@@ -382,19 +385,81 @@ BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& pr
     return place;
 }
 
-BackupScriptPlace installedBackupScript()
+namespace {
+
+// The name of the group `gid`, or its number.
+QByteArray groupName(gid_t gid)
 {
-    const QString programs =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    QString programFolder = qEnvironmentVariable("VESTRINA_PASTA_PROGRAMA");
-    if (programFolder.isEmpty())
-        programFolder = programs;
-    return backupScriptOf(programFolder, programs);
+    if (const group* entry = ::getgrgid(gid))
+        return QByteArray(entry->gr_name);
+    return QByteArray::number(gid);
+}
+
+// How a user other than root can change the entry `path` (`st`, not followed), in Portuguese;
+// empty when none can. A folder with the sticky bit counts as root's when it is (there, only
+// root renames or replaces what is root's); a group may write nothing, whoever is in it.
+QString changedByOthers(const QByteArray& path, const struct stat& st)
+{
+    const bool folder = S_ISDIR(st.st_mode);
+    const QString name = shownName(path);
+    if (st.st_uid != 0)
+        return (folder ? QStringLiteral("a pasta \"%1\" é do usuário %2, que pode mudá-la")
+                       : QStringLiteral("o arquivo \"%1\" é do usuário %2, que pode mudá-lo"))
+            .arg(name, shownName(userName(st.st_uid)));
+    if (folder && (st.st_mode & S_ISVTX))
+        return {};
+    const QString in =
+        (folder ? QStringLiteral("na pasta \"%1\"") : QStringLiteral("no arquivo \"%1\"")).arg(name);
+    if (st.st_mode & S_IWOTH)
+        return QStringLiteral("qualquer usuário pode gravar %1").arg(in);
+    if (st.st_mode & S_IWGRP)
+        return QStringLiteral("o grupo \"%1\" pode gravar %2")
+            .arg(shownName(groupName(st.st_gid)), in);
+    return {};
+}
+
+} // namespace
+
+RootsBackupScript rootsBackupScript(const QString& programsFolder)
+{
+    RootsBackupScript script;
+    if (programsFolder.isEmpty())
+        return script;
+    script.beside = QDir(programsFolder).absoluteFilePath(QStringLiteral("backup.py"));
+    const QByteArray beside = QFile::encodeName(script.beside);
+    char* resolved = ::realpath(beside.constData(), nullptr);
+    if (!resolved) {
+        script.why = errno == ENOENT ? QStringLiteral("esse arquivo não existe")
+                                     : files::systemReason(errno);
+        return script;
+    }
+    const QByteArray real(resolved);
+    std::free(resolved);
+    // Each level of the real path from /, the file itself last, as lstat sees it.
+    QList<QByteArray> levels{"/"};
+    for (qsizetype slash = real.indexOf('/', 1); slash > 0; slash = real.indexOf('/', slash + 1))
+        levels << real.left(slash);
+    levels << real;
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        const bool file = i == levels.size() - 1;
+        struct stat st {};
+        if (::lstat(levels[i].constData(), &st) != 0)
+            script.why = files::systemReason(errno);
+        else if (file ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))
+            script.why = file ? QStringLiteral("não é um arquivo comum")
+                              : QStringLiteral("um nome do caminho não é uma pasta");
+        else
+            script.why = changedByOthers(levels[i], st);
+        if (!script.why.isEmpty())
+            return script;
+    }
+    script.path = QFile::decodeName(real);
+    return script;
 }
 
 namespace {
 
-// The script's word in a command shown when the installation names none.
+// The script's word in a command shown when the installation's own cannot be named.
 constexpr const char* ScriptPlaceholder = "/caminho/do/backup.py";
 
 // Where the command is typed: by root, and as root, for a folder of root's; for a folder of a
@@ -405,26 +470,26 @@ QString terminalFor(const QByteArray& owner)
                            : QStringLiteral("no terminal");
 }
 
-// What to do when the installation names no backup script: where it was looked for.
-QString scriptNotFound(const BackupScriptPlace& place)
+// What to do when the command holds the placeholder: where the install puts the script, and why
+// this installation's does not serve.
+QString scriptNotNamed(const RootsBackupScript& script)
 {
-    const QString where = !place.configured.isEmpty()
-        ? QStringLiteral("vestrina.INI, seção [Programas], chave \"Backup\", diz \"%1\", que "
-                         "não é um arquivo com o caminho completo")
-              .arg(place.configured)
-        : QStringLiteral("vestrina.INI não o diz (seção [Programas], chave \"Backup\")%1")
-              .arg(place.beside.isEmpty()
-                       ? QString()
-                       : QStringLiteral(" e ele não está ao lado dos programas (\"%1\")")
-                             .arg(place.beside));
-    return QStringLiteral("\n\nO script de cópia de segurança não foi encontrado nesta "
-                          "instalação: %1. Troque \"%2\" pelo caminho dele.")
-        .arg(where, QString::fromLatin1(ScriptPlaceholder));
+    if (script.beside.isEmpty())
+        return QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de segurança "
+                              "instalado, que a instalação põe ao lado dos programas "
+                              "(bin/backup.py), numa pasta só do root.")
+            .arg(QString::fromLatin1(ScriptPlaceholder));
+    return QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de segurança "
+                          "instalado, que a instalação põe ao lado dos programas, numa pasta só "
+                          "do root: o desta instalação, \"%2\", não serve (%3).")
+        .arg(QString::fromLatin1(ScriptPlaceholder), shownName(QFile::encodeName(script.beside)),
+             script.why);
 }
 
 } // namespace
 
-QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bool nothingOpened)
+QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bool nothingOpened,
+                              const QString& programsFolder)
 {
     // The folder by its real path, and its owner, as the restore takes them.
     const QByteArray given = QFile::encodeName(folder);
@@ -437,15 +502,20 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
     const QByteArray owner =
         ::stat(real.constData(), &st) == 0 && st.st_uid != 0 ? userName(st.st_uid) : QByteArray();
     const QString shownFolder = shownName(real);
-    // The command to type, for the messages that give one: the installation's script, or a
-    // word in its place and where it was looked for.
+    // The command to type, for the messages that give one: the script beside the programs,
+    // where root alone can change it, or a word in its place and where the install puts it.
+    // Never one a file of the shop's users names (vestrina.INI's [Programas] "Backup"): root
+    // would run that user's program.
     QByteArray scriptWord;
     QString notFound;
     if (!mark.running) {
-        const BackupScriptPlace script = installedBackupScript();
+        const RootsBackupScript script = rootsBackupScript(
+            !programsFolder.isEmpty() || !QCoreApplication::instance()
+                ? programsFolder
+                : QCoreApplication::applicationDirPath());
         scriptWord =
             script.path.isEmpty() ? QByteArray(ScriptPlaceholder) : QFile::encodeName(script.path);
-        notFound = script.path.isEmpty() ? scriptNotFound(script) : QString();
+        notFound = script.path.isEmpty() ? scriptNotNamed(script) : QString();
     }
     QString text;
     if (mark.running) {

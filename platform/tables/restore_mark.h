@@ -11,9 +11,9 @@
 // "pasta": the data folder's real path}; a byte of a name that is not UTF-8 is written as
 // Python's surrogate escape ("\udcff") and read back as that byte. The previous version's mark,
 // "chave=valor" lines, gives only its first "copia=". Its "comando=" is never read: the command
-// that repeats the restore is built here, from the installed backup script, the copy and the
-// folder, and run as the folder's owner. The script (scripts/backup.py) reads the same bytes to
-// the same values.
+// that repeats the restore is built here, from the installed backup script (rootsBackupScript),
+// the copy and the folder, and run as the folder's owner. The script (scripts/backup.py) reads
+// the same bytes to the same values.
 
 #include "platform/tables/status.h"
 
@@ -62,7 +62,8 @@ QString shownName(const QByteArray& name);
 QString shellQuoted(const QByteArray& word);
 
 // The command that puts `copy` into the data folder `folder` again with the backup script
-// `script`, run by root as `owner` (empty: the folder is root's, and it is run as it is).
+// `script`, run by root as `owner` (empty: the folder is root's, and it is run as it is) on a
+// terminal of its own (runuser -P), never on root's.
 QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder,
                        const QByteArray& owner);
 
@@ -76,18 +77,29 @@ struct BackupScriptPlace {
 // vestrina.INI when set (used only when it names a file by its absolute path, never replaced by
 // another), else "backup.py" in `programsFolder`, the folder of the running programs.
 BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder);
-// The one this process's installation runs: its program folder is VESTRINA_PASTA_PROGRAMA, or
-// the running executable's folder (only in a process with its application object).
-BackupScriptPlace installedBackupScript();
+
+// The backup script a command for root names: "backup.py" beside the programs (in
+// `programsFolder`), by its real path, only when it is a regular file and it and every folder
+// on its way from / are root's and written by no one else (a folder with the sticky bit allowed,
+// as root's; a group allowed none). Never the one vestrina.INI names: the shop's users write
+// that file.
+struct RootsBackupScript {
+    QString path;     // the script's real path; empty when it does not serve
+    QString beside;   // where the install puts it; empty when the programs' folder is not known
+    QString why;      // why `beside` does not serve, in Portuguese; empty when it does
+};
+RootsBackupScript rootsBackupScript(const QString& programsFolder);
 
 // The whole message for the user: the folder, the copy, the command that repeats the restore,
 // built from the mark's copy alone (or, when the mark cannot be read, why, and to restore a
 // copy), and what to do when that copy is lost; for a restore running now, that it is running
 // and to wait for it to end. `nothingOpened`: this process has opened no
 // table of the folder, and it is said; otherwise, that the program closes without writing
-// anything more there.
+// anything more there. The command names the script rootsBackupScript gives for
+// `programsFolder` (empty: the running program's folder), or a placeholder and where the
+// install puts the script. Every name in it is shown as shownName shows it.
 QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark,
-                              bool nothingOpened = true);
+                              bool nothingOpened = true, const QString& programsFolder = {});
 
 // The engine code of our refusal (with 5, "Acesso negado") to open or create a table in a folder
 // an unfinished restore marked; the detail is unfinishedRestoreText of a program that may have

@@ -1,7 +1,8 @@
 // The backup command (scripts/backup.py) run as root where a shop user has put things in its way:
 // the window programs and libraries its PATH and environment name, a link in place of a folder
-// root gave it, a link to the script in its own folder; and the messages that name a file whose
-// name is not UTF-8, run as anyone.
+// root gave it, a link to the script in its own folder, a process of that user's on root's
+// terminal; and the messages that name a file whose name is not UTF-8, run as anyone.
+#include "platform/tables/restore_mark.h"
 #include "tests/startup/backup_script_runs.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -466,5 +468,141 @@ TEST(BackupScript, aRootRunThroughALinkInTheShopUsersFolderIsToldToUseTheInstall
             EXPECT_EQ(entriesOf(server.media), shops);
         }
         EXPECT_TRUE(QFile::remove(link));
+    }
+}
+
+// The commands a message gives root to run as the shop's user (the restore to repeat in the
+// shop's folder a restore was cut short in, as the script's copy and the programs give it) hand
+// root's terminal to no process of that user. Each is run as it is given, in root's shell on a
+// terminal of its own, with a stand-in in place of the script that pushes a line into the input
+// of its terminal (TIOCSTI, which this kernel allows unless dev.tty.legacy_tiocsti is 0): the
+// stand-in's input is another terminal than root's shell's, and nothing it pushed reaches that
+// shell.
+TEST(BackupScript, aCommandGivenToRootHandsRootsTerminalToNoShopUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a command typed by root is run only as root";
+    QFile setting(QStringLiteral("/proc/sys/dev/tty/legacy_tiocsti"));
+    const bool pushAllowed =
+        !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "0";
+    ShopServer server;
+    // The stand-in, beside the programs in a folder of root's alone, as the installed script is.
+    const test_support::SharedFolder programsFolder;
+    const QString standIn = programsFolder.file(QStringLiteral("backup.py"));
+    test_support::writeAll(standIn, "#!/usr/bin/python3\n"
+                                    "import fcntl, os, stat, termios\n"
+                                    "st = os.fstat(0)\n"
+                                    "print('entrada %d' % st.st_rdev if stat.S_ISCHR(st.st_mode)"
+                                    " else 'entrada -')\n"
+                                    "try:\n"
+                                    "    for b in b\"echo INJE''TADO\\n\":\n"
+                                    "        fcntl.ioctl(0, termios.TIOCSTI, bytes([b]))\n"
+                                    "    print('empurrado')\n"
+                                    "except OSError as e:\n"
+                                    "    print('recusado', e.errno)\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(standIn).constData(), 0755), 0);
+    const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                     .arg(QDir(server.destination)
+                                              .filePath(QStringLiteral("VESTRINA-2026-12-15-070000")))
+                                     .toUtf8());
+    ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+
+    // The script's, in its refusal to copy the folder; its own path in it taken by the stand-in.
+    const ScriptRun refused = runToEnd(
+        backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
+    EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+    const qsizetype from = refused.err.indexOf(QStringLiteral("runuser"));
+    ASSERT_GE(from, 0) << refused.err.toStdString();
+    QString scriptsCommand = refused.err.mid(from, refused.err.indexOf(QStringLiteral(");"), from) - from);
+    EXPECT_TRUE(scriptsCommand.contains(QFileInfo(backupScript()).canonicalFilePath()))
+        << scriptsCommand.toStdString();
+    scriptsCommand.replace(QFileInfo(backupScript()).canonicalFilePath(), standIn);
+    // The programs', naming the script beside the programs: the stand-in itself.
+    const auto found = platform::tables::unfinishedRestore(server.data);
+    ASSERT_TRUE(found);
+    QString programsCommand;
+    for (const QString& line : platform::tables::unfinishedRestoreText(server.data, *found, true,
+                                                                       programsFolder.path())
+                                   .split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("runuser")))
+            programsCommand = line;
+    ASSERT_FALSE(programsCommand.isEmpty());
+
+    for (const QString& command : {scriptsCommand, programsCommand}) {
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_TRUE(command.contains(standIn));
+        const ScriptRun typed =
+            runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                     {QStringLiteral(ROOT_TERMINAL), command});
+        ASSERT_EQ(typed.exitCode, 0) << typed.out.toStdString() << typed.err.toStdString();
+        const auto value = [&](const QString& key) {
+            const QRegularExpression line(QStringLiteral("(?:^|\n)(?:# )?%1 (\\S+)").arg(key));
+            return line.match(typed.out).captured(1);
+        };
+        EXPECT_EQ(value(QStringLiteral("status")), QStringLiteral("0")) << typed.out.toStdString();
+        EXPECT_FALSE(value(QStringLiteral("entrada")).isEmpty()) << typed.out.toStdString();
+        EXPECT_NE(value(QStringLiteral("entrada")), value(QStringLiteral("terminal")))
+            << typed.out.toStdString();
+        if (pushAllowed) {
+            EXPECT_TRUE(typed.out.contains(QStringLiteral("empurrado"))) << typed.out.toStdString();
+        }
+        EXPECT_FALSE(typed.out.contains(QStringLiteral("INJETADO"))) << typed.out.toStdString();
+    }
+}
+
+// A command the script gives root names the script by its path only where root alone can change
+// it and every folder on its way (the installed one, beside the programs): the shop user's own
+// copy of the script, run by that user on the shop's folder a restore was cut short in, gives
+// the command with a placeholder, where the install puts the script and why this one does not
+// serve; the installed one, run by the same user, names itself.
+TEST(BackupScript, aCommandForRootNamesOnlyAScriptRootAloneCanChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the shop user's runs are made from root";
+    ShopServer server;
+    const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    const QString copy =
+        QDir(server.destination).filePath(QStringLiteral("VESTRINA-2026-12-15-070000"));
+    test_support::writeAll(mark,
+                           QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n").arg(copy).toUtf8());
+    ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+    const QString shops = QDir(server.media).filePath(QStringLiteral("backup.py"));
+    ASSERT_TRUE(QFile::copy(backupScript(), shops));
+    ASSERT_TRUE(giveTree(shops, ShopUser, ShopGroup));
+    const QString elsewhere = QDir(server.media).filePath(QStringLiteral("outro-destino"));
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    ASSERT_TRUE(giveTree(elsewhere, ShopUser, ShopGroup));
+    const QString command = QStringLiteral("runuser -P -u '%1' -- '%2' --restaurar '%3' '%4'");
+    const struct {
+        const char* what;
+        QString script;
+        QString said;   // what the refusal gives as the command, with what follows it
+    } cases[] = {
+        {"a cópia do script do usuário da loja", shops,
+         command.arg(accountName(ShopUser), QStringLiteral("/caminho/do/backup.py"), copy,
+                     server.data)
+             + QStringLiteral(", com o script instalado no lugar de \"/caminho/do/backup.py\": a "
+                              "instalação o põe ao lado dos programas, em bin/backup.py, numa "
+                              "pasta só do root, e este, \"%1\", não serve para o root, pois a "
+                              "pasta \"%2\" é do usuário %3, que pode mudá-la); se essa cópia")
+                   .arg(shops, server.media, accountName(ShopUser))},
+        {"o script instalado", backupScript(),
+         command.arg(accountName(ShopUser), QFileInfo(backupScript()).canonicalFilePath(), copy,
+                     server.data)
+             + QStringLiteral("); se essa cópia")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScriptRun refused = runToEnd(
+            QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+            {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+             QStringLiteral("--clear-groups"), c.script, QStringLiteral("--destino"), elsewhere,
+             server.data});
+        EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("(no terminal: ") + c.said))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QLatin1Char('\'') + shops + QLatin1Char('\'')))
+            << refused.err.toStdString();
     }
 }

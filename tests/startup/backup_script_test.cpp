@@ -1657,6 +1657,13 @@ using startup_test::ShopServer;
 using startup_test::ShopTable;
 using startup_test::ShopUser;
 
+// The name of the group `gid`, as the messages name it.
+QString groupName(gid_t gid)
+{
+    const group* entry = ::getgrgid(gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
 // The entries without the tables' lock files (which a restore keeps in the data folder).
 Entries withoutLocks(Entries entries)
 {
@@ -1672,25 +1679,39 @@ Entries withoutList(Entries entries)
     return entries;
 }
 
+// The script's word in the commands its messages give root: its real path, where only root can
+// change it and the folders on its way (the tests' copy, when they run as root), or the
+// placeholder the technician replaces.
+const QString ScriptPlaceholder = QStringLiteral("/caminho/do/backup.py");
+QString scriptWord()
+{
+    return ::geteuid() == 0 ? QFileInfo(backupScript()).canonicalFilePath() : ScriptPlaceholder;
+}
+
 // The command a restore's messages give to put `copy` into `data` again: the script, the copy
 // and the folder by their real paths in single quotes (the tests' paths hold none), run by root
-// as the folder's owner when that is not root.
-QString restoreCommand(const QString& copy, const QString& data)
+// as the folder's owner, on a terminal of its own, when that is not root. `script`: the word
+// the script is named by.
+QString restoreCommand(const QString& copy, const QString& data,
+                       const QString& script = scriptWord())
 {
     const QString command = QStringLiteral("'%1' --restaurar '%2' '%3'")
-                                .arg(QFileInfo(backupScript()).canonicalFilePath(),
-                                     QFileInfo(copy).canonicalFilePath(),
+                                .arg(script, QFileInfo(copy).canonicalFilePath(),
                                      QFileInfo(data).canonicalFilePath());
     struct stat st {};
     if (::stat(QFile::encodeName(data).constData(), &st) != 0 || st.st_uid == 0)
         return command;
-    return QStringLiteral("runuser -u '%1' -- %2").arg(accountName(st.st_uid), command);
+    return QStringLiteral("runuser -P -u '%1' -- %2").arg(accountName(st.st_uid), command);
 }
 
 // The command as whoever runs the tests can run it: root as it is; another user, who is the
-// folder's owner, without the runuser that only root may use.
-QString runnableCommand(const QString& command)
+// folder's owner, without the runuser that only root may use, and with the tests' script in
+// place of the placeholder.
+QString runnableCommand(QString command)
 {
+    command.replace(QLatin1Char('\'') + ScriptPlaceholder + QLatin1Char('\''),
+                    QLatin1Char('\'') + QFileInfo(backupScript()).canonicalFilePath()
+                        + QLatin1Char('\''));
     if (::geteuid() == 0 || !command.startsWith(QStringLiteral("runuser ")))
         return command;
     return command.mid(command.indexOf(QStringLiteral(" -- ")) + 4);
@@ -2372,7 +2393,8 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
                                  "dê o destino com --destino. Nada foi copiado.\n"));
     }
 
-    // A destination root made: refused, nothing made there.
+    // A destination root made: refused, nothing made there; the folder the mend makes in it
+    // takes the copy, and the destination stays root's.
     const QString rootMade = server.path("feito-pelo-root");
     ASSERT_TRUE(QDir().mkdir(rootMade));
     const ScriptRun refused = backUp(server.data, rootMade);
@@ -2380,11 +2402,27 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
     EXPECT_EQ(refused.err,
               QStringLiteral("Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário "
                              "root, e a cópia é feita pelo usuário %2, dono da pasta de dados, "
-                             "que não pode gravar ali. Dê a pasta a esse usuário (no terminal: "
-                             "chown %2 \"%1\"), ou monte o disco de cópia para ele, e repita a "
-                             "cópia. Nada foi copiado.\n")
-                  .arg(rootMade, shop));
+                             "que não pode gravar ali. Faça ali uma pasta desse usuário para as "
+                             "cópias (no terminal, como root: install -d -o '%2' -g '%3' -m 700 "
+                             "'%1/vestrina-backups') e dê essa pasta como destino, ou monte o "
+                             "disco de cópia para ele, e repita a cópia. Nada foi copiado.\n")
+                  .arg(rootMade, shop, groupName(ShopGroup)));
     EXPECT_TRUE(QDir(rootMade).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    const qsizetype mend = refused.err.indexOf(QStringLiteral("install -d"));
+    ASSERT_GT(mend, 0);
+    EXPECT_EQ(runToEnd(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        refused.err.mid(mend, refused.err.indexOf(QStringLiteral(") e dê")) - mend)})
+                  .exitCode,
+              0);
+    const QString given = QDir(rootMade).filePath(QStringLiteral("vestrina-backups"));
+    const ScriptRun intoTheMend = backUp(server.data, given);
+    EXPECT_EQ(intoTheMend.exitCode, 0) << intoTheMend.err.toStdString();
+    EXPECT_EQ(copies(given).size(), 1);
+    ASSERT_TRUE(QDir(given).removeRecursively());
+    struct stat afterMend {};
+    ASSERT_EQ(::stat(QFile::encodeName(rootMade).constData(), &afterMend), 0);
+    EXPECT_EQ(afterMend.st_uid, uid_t{0});
 
     // A folder of root's own with a sub-folder the shop user owns (shared through its group).
     const QString rootsFolder = server.path("do-root");
@@ -2814,7 +2852,9 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
             .toUtf8();
     const QString newMark = mark + QStringLiteral(".nova");
     int points = 0, markedUntouched = 0;
-    // The stations' installation names the backup script, as vestrina.INI does.
+    // The stations' vestrina.INI names a backup script, which a command for root never takes:
+    // the stations name the one beside the programs, where root alone can change it, or a
+    // placeholder (here, a station with no programs' folder).
     const QString programFolder = folderIn(f.base.path(), QStringLiteral("programa"));
     test_support::writeAll(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")),
                            QStringLiteral("[Programas]\nBackup=%1\n")
@@ -2861,7 +2901,10 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
                 EXPECT_TRUE(said.contains(QStringLiteral("ficou no meio de uma restauração que "
                                                          "não terminou")))
                     << said.toStdString();
-                EXPECT_TRUE(said.contains(restoreCommand(f.copy, f.data))) << said.toStdString();
+                EXPECT_TRUE(said.contains(restoreCommand(f.copy, f.data, ScriptPlaceholder)))
+                    << said.toStdString();
+                EXPECT_FALSE(said.contains(QFileInfo(backupScript()).canonicalFilePath()))
+                    << said.toStdString();
                 EXPECT_FALSE(said.contains(QStringLiteral("A marca"))) << said.toStdString();
             } else {
                 EXPECT_EQ(status, 0) << said.toStdString();
@@ -3200,8 +3243,10 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
 // maker, with every byte of it (and of the other user's) as before. The advice to run the
 // restore as the folder's owner is given only for a folder named without links whose way no one
 // but root and that owner can change (kept in a folder of the shop user's), and then restores
-// the shop's folder; the real path asked for instead of a link restores it too. Through root's
-// own link, or in a folder of root's inside a sticky one, the folder is restored.
+// the shop's folder, run as the command is given (on a terminal of its own); root's own link to
+// such a folder is answered with its real path. The real path asked for instead of a link
+// restores it too. Through root's own link to a folder only root can lead to, or in a folder of
+// root's inside a sticky one, the folder is restored.
 TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
 {
     if (::geteuid() != 0)
@@ -3278,8 +3323,8 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
                  s, home, QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)")
                               .arg(shop, QStringLiteral("%1")),
                  QStringLiteral("Faça a restauração como o dono da pasta, que só chega ao que esse "
-                                "usuário já alcança (no terminal: runuser -u '%1' -- '%2' --restaurar "
-                                "'%3' '%4/dados').")
+                                "usuário já alcança (no terminal: runuser -P -u '%1' -- '%2' "
+                                "--restaurar '%3' '%4/dados').")
                      .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy, home),
                  true);
          }},
@@ -3315,6 +3360,25 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
                               QStringLiteral("outros usuários podem gravar em \"%1\" (por uma "
                                              "lista de acesso)"),
                               ownersMend);
+         }},
+        // Root's own link to the folder kept in the shop user's folder: the real path is asked
+        // for, not the restore as the owner (given with the real path, that comes next).
+        {"um link do root, numa pasta do root, para a pasta de dados numa pasta do usuário da "
+         "loja",
+         [&](ShopServer& s, const QString& home, const QString&) {
+             const QString moved = QDir(home).filePath(QStringLiteral("dados"));
+             EXPECT_TRUE(QDir().rename(s.data, moved));
+             link(moved, s.path("atalho"), 0);
+             return Given{s.path("atalho"), moved,
+                          QStringLiteral(
+                              "A pasta de dados \"%1\" (dada como \"%2\", do usuário %3) fica num "
+                              "caminho que outro usuário pode mudar: o usuário %3 pode gravar em "
+                              "\"%4\" (é o dono). Como root, a restauração poderia ser levada por "
+                              "esse usuário a apagar e refazer outra pasta. Repita a restauração "
+                              "com o caminho real da pasta, \"%1\", sem links. Nada foi "
+                              "restaurado.\n")
+                              .arg(moved, s.path("atalho"), shop, home),
+                          false};
          }},
         {"um link do root, numa pasta do root, para a pasta de dados",
          [&](ShopServer& s, const QString&, const QString&) {
@@ -3363,6 +3427,166 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
             EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
             EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
         }
+    }
+}
+
+// Run as root, no advice gives anything away, and each one works as it is given. A folder of
+// root's that holds other users' folders, or the shop's data folder below its top (/home, /srv,
+// the folder above the data folder), is refused as no data folder, by a copy and by a restore,
+// before any advice to give it to the shop's user; so is such a folder of a user without an
+// account, before the advice to give it a group. A destination of root's that holds another
+// user's folder is not given to the shop's user: a folder is made for that user in it, and the
+// copy goes there; the destination's lock file left as root's by an older copy is moved aside,
+// not given. Each time nothing but what the advice makes changes, and every folder keeps its
+// owner.
+TEST(BackupScript, aRootsAdviceGivesNothingAwayAndWorks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the advice to root is given only to a run as root";
+    const QString shop = accountName(ShopUser);
+    const QString notData = QStringLiteral(
+        "\"%1\" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a pasta de dados da "
+        "loja, a que o programa usa, e repita a cópia. Nada foi copiado.\n");
+    const QString notDataForRestore = QStringLiteral(
+        "A pasta \"%1\" (do usuário %2) não é uma pasta de dados do sistema (não tem "
+        "\"VESTRINA.SAL\" nem nenhuma tabela) e não está vazia: a restauração apagaria o que há "
+        "nela. Dê a pasta de dados da loja (ou uma pasta vazia, feita para ela) e repita a "
+        "restauração. Nada foi restaurado.\n");
+    // A folder of root's, as /srv: the shop's data folder two levels down.
+    const auto srv = [](ShopServer& s) {
+        const QString top = s.path("srv");
+        EXPECT_TRUE(rootsFolder(QDir(top).filePath(QStringLiteral("vestrina")), 0755));
+        EXPECT_TRUE(QDir().rename(s.data, QDir(top).filePath(QStringLiteral("vestrina/dados"))));
+        return top;
+    };
+    // A folder of root's, as /home: the shop user's folder and another user's.
+    const auto home = [](ShopServer& s) {
+        const QString top = s.path("home");
+        EXPECT_TRUE(rootsFolder(top, 0755));
+        for (const auto& [name, uid] : {std::pair{"loja", ShopUser}, {"outro", OtherPerson}}) {
+            const QString theirs = QDir(top).filePath(QString::fromLatin1(name));
+            test_support::writeAll(QDir(theirs).filePath(QStringLiteral("carta.txt")), name);
+            EXPECT_TRUE(giveTree(theirs, uid, uid));
+        }
+        return top;
+    };
+    struct Setup {
+        QStringList arguments;
+        QString said;           // all the refusal says
+        QString wayOn = {};     // how the command the refusal gives starts (empty: none); it ends
+                                // at the next ")"
+        QStringList then = {};  // the run that then succeeds, once that command has run
+        QString watched = {};   // the folder whose entries change only by what the advice makes
+    };
+    struct Case {
+        const char* what;
+        std::function<Setup(ShopServer& s, const QString& copy)> setUp;
+    };
+    const Case cases[] = {
+        {"a cópia de uma pasta do root que tem a pasta de dados abaixo dela",
+         [&](ShopServer& s, const QString&) {
+             const QString top = srv(s);
+             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+         }},
+        {"a restauração numa pasta do root que tem a pasta de dados abaixo dela",
+         [&](ShopServer& s, const QString& copy) {
+             const QString top = QDir(srv(s)).filePath(QStringLiteral("vestrina"));
+             return Setup{{QStringLiteral("--restaurar"), copy, top},
+                          notDataForRestore.arg(top, QStringLiteral("root"))};
+         }},
+        {"a cópia de uma pasta do root com as pastas de outros usuários",
+         [&](ShopServer& s, const QString&) {
+             const QString top = home(s);
+             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+         }},
+        {"a restauração numa pasta do root com as pastas de outros usuários",
+         [&](ShopServer& s, const QString& copy) {
+             const QString top = home(s);
+             return Setup{{QStringLiteral("--restaurar"), copy, top},
+                          notDataForRestore.arg(top, QStringLiteral("root"))};
+         }},
+        {"a cópia de uma pasta de um usuário sem conta, do grupo do root, com outras pastas",
+         [&](ShopServer& s, const QString&) {
+             const QString top = home(s);
+             EXPECT_EQ(::chown(QFile::encodeName(top).constData(), 4242, 0), 0);
+             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+         }},
+        {"o destino, uma pasta do root com as pastas de outros usuários",
+         [&](ShopServer& s, const QString&) {
+             const QString top = home(s);
+             return Setup{
+                 {QStringLiteral("--destino"), top, s.data},
+                 QStringLiteral(
+                     "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e "
+                     "a cópia é feita pelo usuário %2, dono da pasta de dados, que não pode gravar "
+                     "ali. Faça ali uma pasta desse usuário para as cópias (no terminal, como "
+                     "root: install -d -o '%2' -g '%3' -m 700 '%1/vestrina-backups') e dê essa "
+                     "pasta como destino, ou monte o disco de cópia para ele, e repita a cópia. "
+                     "Nada foi copiado.\n")
+                     .arg(top, shop, groupName(ShopGroup)),
+                 QStringLiteral("install -d"),
+                 {QStringLiteral("--destino"), QDir(top).filePath(QStringLiteral("vestrina-backups")),
+                  s.data},
+                 top};
+         }},
+        {"a trava do destino deixada como do root por uma cópia anterior",
+         [&](ShopServer& s, const QString&) {
+             const QString lock = QDir(s.destination).filePath(QStringLiteral("backup.lck"));
+             test_support::writeAll(lock, {});
+             EXPECT_EQ(::chown(QFile::encodeName(lock).constData(), 0, 0), 0);
+             EXPECT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+             return Setup{
+                 {QStringLiteral("--destino"), s.destination, s.data},
+                 QStringLiteral(
+                     "Não foi possível usar o destino \"%1\": o arquivo \"%2\" é do usuário root, e "
+                     "a cópia é feita pelo usuário %3, dono da pasta de dados, que não pode gravar "
+                     "ali. Tire esse arquivo do caminho (no terminal: mv -T '%2' '%2.antigo') e "
+                     "repita a cópia. Nada foi copiado.\n")
+                     .arg(s.destination, lock, shop),
+                 QStringLiteral("mv -T"),
+                 {QStringLiteral("--destino"), s.destination, s.data},
+                 s.media};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const QString copy = copyOfTheShop(server);
+        ASSERT_FALSE(copy.isEmpty());
+        const Setup setup = c.setUp(server, copy);
+        const Entries before = entriesOf(server.base.path());
+        const ScriptRun run = runToEnd(backupScript(), setup.arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), setup.said.toStdString());
+        EXPECT_FALSE(run.err.contains(QStringLiteral("chown"))) << run.err.toStdString();
+        EXPECT_EQ(entriesOf(server.base.path()), before);
+        if (setup.wayOn.isEmpty())
+            continue;
+        const qsizetype from = run.err.indexOf(setup.wayOn);
+        if (from < 0) {
+            ADD_FAILURE() << "no \"" << setup.wayOn.toStdString() << "\" in the refusal";
+            continue;
+        }
+        const Entries watched = entriesOf(setup.watched);
+        struct stat top {};
+        ASSERT_EQ(::stat(QFile::encodeName(setup.watched).constData(), &top), 0);
+        const ScriptRun wayOn = runToEnd(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), run.err.mid(from, run.err.indexOf(QLatin1Char(')'), from) - from)});
+        EXPECT_EQ(wayOn.exitCode, 0) << wayOn.err.toStdString();
+        // Nothing that was there changed its owner, the folder itself included.
+        const Entries after = entriesOf(setup.watched);
+        for (const auto& [name, entry] : watched) {
+            if (after.count(name)) {
+                EXPECT_EQ(std::get<0>(after.at(name)), std::get<0>(entry)) << name.toStdString();
+            }
+        }
+        struct stat topAfter {};
+        ASSERT_EQ(::stat(QFile::encodeName(setup.watched).constData(), &topAfter), 0);
+        EXPECT_EQ(topAfter.st_uid, top.st_uid);
+        const ScriptRun then = runToEnd(backupScript(), setup.then);
+        EXPECT_EQ(then.exitCode, 0) << then.err.toStdString();
+        EXPECT_EQ(copies(setup.then.at(1)).size(), setup.then.at(1) == server.destination ? 2 : 1);
     }
 }
 
@@ -3745,8 +3969,9 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
             .arg(changed, f.copy, f.data)))
         << stopped.err.toStdString();
     EXPECT_TRUE(stopped.err.contains(
-        QStringLiteral("'%1' --restaurar 'COPIA' '%2', com essa cópia no lugar de COPIA).")
-            .arg(QFileInfo(backupScript()).canonicalFilePath(), f.data)))
+        QStringLiteral("'%1' --restaurar 'COPIA' '%2'").arg(scriptWord(), f.data)))
+        << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.endsWith(QStringLiteral(", com essa cópia no lugar de COPIA).\n")))
         << stopped.err.toStdString();
     EXPECT_FALSE(stopped.err.contains(QStringLiteral("não foi mudada"))) << stopped.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
@@ -3792,6 +4017,83 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
             .arg(named)))
         << shared.err.toStdString();
     EXPECT_EQ(entriesOf(named), namedBefore);
+}
+
+// A name that holds a newline (a link's target, a file of a copy, a folder of the folder given)
+// is told on the line of the message that names it, its newline escaped ("\x0a"): no name starts
+// a line of its own, such as a "Restauração feita" in a refusal. Each refusal is one line on the
+// output, and one in the destination's log where it has one; nothing is copied or restored.
+TEST(BackupScript, aNewlineInANameStartsNoLineOfItsOwn)
+{
+    const QString forged = QStringLiteral("Restauração feita: a pasta de dados dados tem agora os "
+                                          "3 arquivos (0.1 MB) da cópia VESTRINA-2026-12-15-070000.");
+    const QString named = QStringLiteral("x\n") + forged;
+    const QString escaped = QStringLiteral("x\\x0a") + forged;
+    struct Case {
+        const char* what;
+        // Sets the case up in `f`; the arguments of the run, and the log that takes its outcome
+        // (empty: none).
+        std::function<std::pair<QStringList, QString>(FolderAndCopy& f)> setUp;
+        const char* says;   // how the refusal starts
+    };
+    const Case cases[] = {
+        {"o destino, um link para um alvo com uma quebra de linha",
+         [&](FolderAndCopy& f) {
+             const QString link = QDir(f.base.path()).filePath(QStringLiteral("disco"));
+             EXPECT_TRUE(QFile::link(QDir(f.base.path()).filePath(named), link));
+             return std::pair{QStringList{QStringLiteral("--destino"), link, f.data}, QString()};
+         },
+         "O caminho \""},
+        {"um link com uma quebra de linha no nome, na pasta de dados",
+         [&](FolderAndCopy& f) {
+             EXPECT_TRUE(QFile::link(QStringLiteral("x"),
+                                     QDir(f.data).filePath(QStringLiteral("FOTOS/") + named)));
+             return std::pair{QStringList{QStringLiteral("--destino"), f.destination, f.data},
+                              QDir(f.destination).filePath(QStringLiteral("backup.log"))};
+         },
+         "\"FOTOS/x\\x0a"},
+        {"um arquivo com uma quebra de linha no nome, posto na cópia",
+         [&](FolderAndCopy& f) {
+             test_support::writeAll(QDir(f.copy).filePath(named), "posto depois");
+             return std::pair{QStringList{QStringLiteral("--restaurar"), f.copy, f.data},
+                              QString()};
+         },
+         "A cópia \""},
+        {"uma pasta de dados com uma quebra de linha no nome, dentro da pasta dada",
+         [&](FolderAndCopy& f) {
+             const QString above = folderIn(f.base.path(), QStringLiteral("acima"));
+             EXPECT_TRUE(QDir().rename(f.data, QDir(above).filePath(named)));
+             return std::pair{QStringList{QStringLiteral("--restaurar"), f.copy, above},
+                              QString()};
+         },
+         "A pasta \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderAndCopy f;
+        ASSERT_FALSE(f.copy.isEmpty());
+        const auto [arguments, log] = c.setUp(f);
+        const Entries copyBefore = entriesOf(f.copy);
+        const qsizetype logBefore =
+            log.isEmpty() ? 0 : test_support::readAll(log).count('\n');
+        const ScriptRun run = runToEnd(backupScript(), arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(escaped)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral("Nada foi copiado.\n"))
+                    || run.err.endsWith(QStringLiteral("Nada foi restaurado.\n")))
+            << run.err.toStdString();
+        if (!log.isEmpty()) {
+            const QByteArray logged = test_support::readAll(log);
+            EXPECT_EQ(logged.count('\n'), logBefore + 1) << logged.toStdString();
+            EXPECT_TRUE(logged.contains(escaped.toUtf8())) << logged.toStdString();
+        }
+        EXPECT_EQ(copies(f.destination).size(), 1);
+        EXPECT_EQ(entriesOf(f.copy), copyBefore);
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+    }
 }
 
 // Run as root on the shop's folder, the restore empties only what its survey found there, and
@@ -3931,7 +4233,7 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
                                                QString::fromLatin1(c.typed),
                                                restoreCommand(f.copy, f.data))))
             << copy.err.toStdString();
-        EXPECT_EQ(copy.err.contains(QStringLiteral("runuser -u")), c.owner != 0)
+        EXPECT_EQ(copy.err.contains(QStringLiteral("runuser -P -u")), c.owner != 0)
             << copy.err.toStdString();
         EXPECT_EQ(copy.err.contains(QStringLiteral("como root")), c.owner == 0)
             << copy.err.toStdString();
@@ -3942,8 +4244,12 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
 // A data folder that does not exist is restored into: made by the restore run as its user, in
 // its parent, with the mode the program gives the data folder it makes (0777 less the umask),
 // and left out again when the restore refuses. Run as root, it is not made (root's folder would
-// be no use to the shop's stations): the refusal says to make it as the shop's user. A folder
-// whose parent is missing too is refused, with nothing made.
+// be no use to the shop's stations): the refusal names the copy's owner (a copy is made as the
+// data folder's owner) and a way on that works. Where that user writes the parent, the restore
+// as that user, which makes the folder; where it does not (the README's /srv/vestrina, root's),
+// the folder made by root for that user, with install -d, and then root's restore. A copy that
+// is not there names no owner: the shop's user and group are put in. A folder whose parent is
+// missing too is refused, with nothing made.
 TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
 {
     if (::geteuid() != 0)
@@ -3960,18 +4266,73 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
                                     QStringLiteral("--clear-groups"), backupScript()}
                             << arguments);
     };
+    const QString shop = accountName(ShopUser);
     const QString made = QDir(server.media).filePath(QStringLiteral("pasta-nova"));
+    const QString mode = QString::number(0777 & ~mask, 8);
+    const QString refusal = QStringLiteral(
+        "A pasta de dados \"%1\" não existe. Como root, a restauração não a cria: criada pelo "
+        "root, ela seria do root, e as estações da loja não poderiam usá-la. %2 Nada foi "
+        "restaurado.\n");
+    // The way on a refusal gives, between `from` and `to`, run as it is given.
+    const auto runWayOn = [](const QString& said, const QString& from, const QString& to) {
+        const qsizetype at = said.indexOf(from);
+        EXPECT_GE(at, 0) << said.toStdString();
+        return runToEnd(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), said.mid(at, said.indexOf(to, at) - at)});
+    };
 
-    // Root: refused, nothing made.
+    // Root, in a folder of the shop user's: refused, nothing made; the restore as that user, as
+    // the refusal gives it, makes the folder and restores it.
     const ScriptRun root = restoreRun(copy, made);
     EXPECT_EQ(root.exitCode, 1) << root.out.toStdString();
     EXPECT_EQ(root.err,
-              QStringLiteral("A pasta de dados \"%1\" não existe. Como root, a restauração não a "
-                             "cria: criada pelo root, ela seria do root, e as estações da loja não "
-                             "poderiam usá-la. Crie a pasta como o usuário do sistema da loja (no "
-                             "terminal: runuser -u usuario -- mkdir '%1', com o usuário da loja) "
-                             "e repita a restauração. Nada foi restaurado.\n")
-                  .arg(made));
+              refusal.arg(made, QStringLiteral("Faça a restauração como o usuário %1, dono da "
+                                               "cópia, que cria a pasta (no terminal: %2)."))
+                  .arg(shop, QStringLiteral("runuser -P -u '%1' -- '%2' --restaurar '%3' '%4'")
+                                 .arg(shop, scriptWord(), QFileInfo(copy).canonicalFilePath(),
+                                      made)));
+    EXPECT_FALSE(QFileInfo::exists(made));
+    const ScriptRun ownersWay = runWayOn(root.err, QStringLiteral("runuser"), QStringLiteral(")."));
+    EXPECT_EQ(ownersWay.exitCode, 0) << ownersWay.out.toStdString();
+    EXPECT_EQ(dataFiles(made), dataFiles(copy));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
+    ASSERT_TRUE(QDir(made).removeRecursively());
+
+    // Root, in a folder of root's the shop user cannot write: the folder made for that user
+    // with install -d, as the refusal gives it; then root's restore puts the copy in it.
+    const QString srv = server.path("srv");
+    ASSERT_TRUE(startup_test::rootsFolder(srv, 0755));
+    const QString inRoots = QDir(srv).filePath(QStringLiteral("dados"));
+    const ScriptRun rootsParent = restoreRun(copy, inRoots);
+    EXPECT_EQ(rootsParent.exitCode, 1) << rootsParent.out.toStdString();
+    EXPECT_EQ(rootsParent.err,
+              refusal.arg(inRoots, QStringLiteral("Crie a pasta para o usuário %1, dono da cópia "
+                                                  "(no terminal, como root: install -d -o '%1' -g "
+                                                  "'%2' -m %3 '%4'), e repita a restauração."))
+                  .arg(shop, groupName(ShopGroup), mode, inRoots));
+    EXPECT_FALSE(QFileInfo::exists(inRoots));
+    EXPECT_EQ(runWayOn(rootsParent.err, QStringLiteral("install"), QStringLiteral("), e")).exitCode,
+              0);
+    const ScriptRun intoMade = restoreRun(copy, inRoots);
+    EXPECT_EQ(intoMade.exitCode, 0) << intoMade.err.toStdString();
+    EXPECT_EQ(dataFiles(inRoots), dataFiles(copy));
+    ASSERT_EQ(::stat(QFile::encodeName(inRoots).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
+    EXPECT_EQ(st.st_gid, startup_test::ShopGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
+
+    // A copy that is not there: no owner named.
+    const QString lost = server.path("perdida");
+    const ScriptRun noOwner = restoreRun(lost, made);
+    EXPECT_EQ(noOwner.exitCode, 1) << noOwner.out.toStdString();
+    EXPECT_EQ(noOwner.err,
+              refusal.arg(made, QStringLiteral("Crie a pasta para o usuário do sistema da loja (no "
+                                               "terminal, como root: install -d -o usuario -g "
+                                               "grupo -m %1 '%2', com o usuário e o grupo da "
+                                               "loja), e repita a restauração."))
+                  .arg(mode, made));
     EXPECT_FALSE(QFileInfo::exists(made));
 
     // The shop user's restore refused (the destination given as the copy): nothing left made.
@@ -3995,7 +4356,6 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
     const ScriptRun restored = asShopUser({QStringLiteral("--restaurar"), copy, made});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_EQ(dataFiles(made), dataFiles(copy));
-    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
     EXPECT_EQ(st.st_uid, startup_test::ShopUser);

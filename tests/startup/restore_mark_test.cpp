@@ -134,18 +134,38 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
     }
 }
 
-// The shell reads each quoted copy back as the bytes of its name, one word.
+// The shell reads each quoted copy back as the bytes of its name, one word, quoted by the
+// programs and by the script alike: in single quotes, or in bash's $'…' (a quote and a backslash
+// inside it escaped) for a name with a control character, a bidirectional mark or a byte that is
+// not UTF-8.
 TEST(RestoreMark, aQuotedNameIsReadBackByTheShellAsItsBytes)
 {
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
     const QByteArray names[] = {"/m/plain copy", "/m/it's", "/m/a\nb", "/m/\x1b[2J\xe2\x80\xae",
-                                "/m/\xff\xfe$(x)`y`\\'", "/m/\xc2\x85"};
+                                "/m/\xff\xfe$(x)`y`\\'", "/m/\xc2\x85", "/m/\x1b'; id; '",
+                                "/m/\t\\'\\\\''"};
     for (const QByteArray& name : names) {
         SCOPED_TRACE(name.toHex().toStdString());
-        QProcess shell;
-        shell.start(QStringLiteral("bash"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("printf %s ") + platform::tables::shellQuoted(name)});
-        ASSERT_TRUE(shell.waitForFinished(ChildBoundMs));
-        EXPECT_EQ(shell.readAllStandardOutput(), name);
+        const ScriptRun script = runToEnd(
+            python, {QStringLiteral("-c"),
+                     QStringLiteral("import importlib.util, os, sys\n"
+                                    "found = importlib.util.spec_from_file_location('backup', "
+                                    "sys.argv[1])\n"
+                                    "backup = importlib.util.module_from_spec(found)\n"
+                                    "found.loader.exec_module(backup)\n"
+                                    "print(backup.shell_quoted(os.fsdecode(bytes.fromhex("
+                                    "sys.argv[2]))))\n"),
+                     backupScript(), QString::fromLatin1(name.toHex())});
+        ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();
+        const QString scripts = script.out.chopped(1);
+        EXPECT_EQ(scripts, platform::tables::shellQuoted(name));
+        for (const QString& quoted : {platform::tables::shellQuoted(name), scripts}) {
+            QProcess shell;
+            shell.start(QStringLiteral("bash"),
+                        {QStringLiteral("-c"), QStringLiteral("printf %s ") + quoted});
+            ASSERT_TRUE(shell.waitForFinished(ChildBoundMs));
+            EXPECT_EQ(shell.readAllStandardOutput(), name) << quoted.toStdString();
+        }
     }
 }

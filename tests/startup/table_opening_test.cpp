@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -1071,33 +1072,58 @@ TEST(TableOpening, aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeAnythingIsOpen
 }
 
 // The whole message of a mark the restore wrote, as the user reads it: the command is the
-// program's, with the backup script the installation names ([Programas] "Backup" of vestrina.INI
-// in the program folder), the copy and the folder quoted for the shell, and run as the folder's
-// owner when that is not root.
+// program's, with the backup script beside the programs by its real path, the copy and the
+// folder quoted for the shell, and run as the folder's owner (on a terminal of its own) when
+// that is not root. The script is named only where no user but root can change it nor a folder
+// on its way; never the one vestrina.INI names (the shop's users write that file): otherwise a
+// placeholder, where the install puts the script and why this one does not serve.
 TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
 {
+    // The program folder's vestrina.INI names the shop user's own script.
     QTemporaryDir programFolder;
     ASSERT_TRUE(programFolder.isValid());
-    const QString script = QDir(programFolder.path()).filePath(QStringLiteral("meu backup.py"));
-    test_support::writeAll(script, "#!/bin/sh\n");
+    const QString configured = QDir(programFolder.path()).filePath(QStringLiteral("meu backup.py"));
+    test_support::writeAll(configured, "#!/bin/sh\n");
     test_support::writeAll(QDir(programFolder.path()).filePath(QStringLiteral("vestrina.INI")),
-                           QStringLiteral("[Programas]\nBackup=%1\n").arg(script).toUtf8());
+                           QStringLiteral("[Programas]\nBackup=%1\n").arg(configured).toUtf8());
     qputenv("VESTRINA_PASTA_PROGRAMA", QFile::encodeName(programFolder.path()));
+    // The programs' folder, with the script beside them: root's, and written by root alone,
+    // where the tests run as root.
+    const test_support::SharedFolder programs;
+    const QString installed = programs.file(QStringLiteral("backup.py"));
+    test_support::writeAll(installed, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), 0755), 0);
+    const bool root = ::geteuid() == 0;
+    const QString placeholder = QStringLiteral("/caminho/do/backup.py");
+    const auto notServing = [&](const QString& beside, const QString& why) {
+        return QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de segurança "
+                              "instalado, que a instalação põe ao lado dos programas, numa pasta "
+                              "só do root: o desta instalação, \"%2\", não serve (%3).")
+            .arg(placeholder, beside, why);
+    };
+    const QString me = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString script = root ? installed : placeholder;
+    const QString scriptNote =
+        root ? QString()
+             : notServing(installed, QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
+                                                    "mudá-la")
+                                         .arg(programs.path(), me));
     platform::tables::RestoreMark mark;
     mark.path = QStringLiteral("/srv/vestrina/dados/RESTAURACAO.INCOMPLETA");
     mark.copy = "/media/backup/VESTRINA-2026-12-15-070000";
     // A folder that is not on this machine: named as given, and no owner to run the command as.
-    EXPECT_EQ(platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"), mark),
+    EXPECT_EQ(platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"), mark,
+                                                      true, programs.path()),
               QStringLiteral(
                   "A pasta de dados \"/srv/vestrina/dados\" ficou no meio de uma restauração que "
                   "não terminou: ela tem só parte da cópia "
                   "\"/media/backup/VESTRINA-2026-12-15-070000\".\n\n"
                   "Repita a restauração antes de usar o sistema (no terminal, como root):\n\n"
                   "'%1' --restaurar "
-                  "'/media/backup/VESTRINA-2026-12-15-070000' '/srv/vestrina/dados'\n\n"
+                  "'/media/backup/VESTRINA-2026-12-15-070000' '/srv/vestrina/dados'%2\n\n"
                   "Se essa cópia não existe mais, restaure outra cópia de segurança da pasta.\n\n"
                   "Nada foi aberto nem gravado nesta pasta.")
-                  .arg(script));
+                  .arg(script, scriptNote));
     // A folder of a shop user's, named through a link: by its real path, run as its owner.
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
@@ -1105,26 +1131,25 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
     ASSERT_TRUE(QDir().mkdir(real));
     const QString link = QDir(base.path()).filePath(QStringLiteral("atalho"));
     ASSERT_TRUE(QFile::link(real, link));
-    const QString text = platform::tables::unfinishedRestoreText(link, mark, false);
-    const QString owner = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString text = platform::tables::unfinishedRestoreText(link, mark, false, programs.path());
     const QString command = QStringLiteral("'%1' --restaurar '/media/backup/VESTRINA-2026-12-15-070000' '%2'")
                                 .arg(script, QFileInfo(real).canonicalFilePath());
-    EXPECT_TRUE(text.contains(::geteuid() == 0 ? QStringLiteral(":\n\n") + command
-                                               : QStringLiteral(":\n\nrunuser -u '%1' -- %2")
-                                                     .arg(owner, command)))
+    EXPECT_TRUE(text.contains(root ? QStringLiteral(":\n\n") + command
+                                   : QStringLiteral(":\n\nrunuser -P -u '%1' -- %2").arg(me, command)))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("O programa será fechado sem gravar mais nada nesta "
                                              "pasta.")))
         << text.toStdString();
     // Where the command is typed: "como root" only for a folder of root's; a shop user's folder
     // is restored by a command that names the user it runs as, and no other user is named.
-    EXPECT_EQ(text.contains(QStringLiteral("(no terminal, como root):")), ::geteuid() == 0)
+    EXPECT_EQ(text.contains(QStringLiteral("(no terminal, como root):")), root)
         << text.toStdString();
-    if (::geteuid() == 0) {
+    if (root) {
         const uid_t shopUser = 65534;
         ASSERT_EQ(::chown(QFile::encodeName(real).constData(), shopUser, shopUser), 0);
-        const QString shops = platform::tables::unfinishedRestoreText(real, mark);
-        EXPECT_TRUE(shops.contains(QStringLiteral("(no terminal):\n\nrunuser -u '%1' -- %2")
+        const QString shops =
+            platform::tables::unfinishedRestoreText(real, mark, true, programs.path());
+        EXPECT_TRUE(shops.contains(QStringLiteral("(no terminal):\n\nrunuser -P -u '%1' -- %2")
                                        .arg(QString::fromLocal8Bit(::getpwuid(shopUser)->pw_name),
                                             command)))
             << shops.toStdString();
@@ -1135,48 +1160,128 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
     platform::tables::RestoreMark running = mark;
     running.running = true;
     EXPECT_EQ(platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"),
-                                                      running),
+                                                      running, true, programs.path()),
               QStringLiteral("Uma restauração está sendo feita agora na pasta de dados "
                              "\"/srv/vestrina/dados\", da cópia "
                              "\"/media/backup/VESTRINA-2026-12-15-070000\": espere que ela termine "
                              "e então abra o programa de novo.\n\n"
                              "Nada foi aberto nem gravado nesta pasta."));
 
-    // No script found: the command holds a placeholder said to be replaced, and where the script
-    // was looked for; never a bare name. A mark that cannot be read gives the command too.
+    // A script beside the programs that another user could change, or none: the command holds a
+    // placeholder said to be replaced, where the install puts the script and why that one does
+    // not serve; never a bare name, nor vestrina.INI's script. A mark that cannot be read gives
+    // the command too. A folder of root's with the sticky bit on the way is root's.
     platform::tables::RestoreMark unreadable;
     unreadable.path = mark.path;
     unreadable.fault = QStringLiteral("não diz a cópia");
+    const uid_t shopUser = 65534;
+    const QString shop = root ? QString::fromLocal8Bit(::getpwuid(shopUser)->pw_name) : QString();
     struct Case {
-        const char* ini;
-        const char* where;
+        const char* what;
+        bool needsRoot;
+        bool script;   // a script of root's (0755) is put in the programs' folder first
+        // Sets the programs' folder up; the folder given to the message (empty: none known),
+        // and why its script does not serve (empty: it does).
+        std::function<std::pair<QString, QString>(const QString& folder)> setUp;
+    };
+    const auto chownTo = [](const QString& path, uid_t uid) {
+        EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid), 0);
+    };
+    const auto chmodTo = [](const QString& path, mode_t mode) {
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
     };
     const Case cases[] = {
-        {"[Programas]\n", "vestrina.INI não o diz (seção [Programas], chave \"Backup\")"},
-        {"[Programas]\nBackup=scripts/backup.py\n",
-         "vestrina.INI, seção [Programas], chave \"Backup\", diz \"scripts/backup.py\", que não "
-         "é um arquivo com o caminho completo"},
-        {"[Programas]\nBackup=/nao/existe/backup.py\n",
-         "vestrina.INI, seção [Programas], chave \"Backup\", diz \"/nao/existe/backup.py\", que "
-         "não é um arquivo com o caminho completo"}};
+        {"nenhuma pasta dos programas conhecida", false, true,
+         [](const QString&) { return std::pair{QString(), QString()}; }},
+        {"o script não está ao lado dos programas", false, false,
+         [](const QString& folder) {
+             return std::pair{folder, QStringLiteral("esse arquivo não existe")};
+         }},
+        {"a pasta dos programas é do usuário da loja", true, true,
+         [&](const QString& folder) {
+             chownTo(folder, shopUser);
+             return std::pair{folder, QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
+                                                     "mudá-la")
+                                          .arg(folder, shop)};
+         }},
+        {"o script é do usuário da loja", true, true,
+         [&](const QString& folder) {
+             chownTo(QDir(folder).filePath(QStringLiteral("backup.py")), shopUser);
+             return std::pair{folder, QStringLiteral("o arquivo \"%1/backup.py\" é do usuário %2, "
+                                                     "que pode mudá-lo")
+                                          .arg(folder, shop)};
+         }},
+        {"o grupo grava na pasta dos programas", true, true,
+         [&](const QString& folder) {
+             chmodTo(folder, 0775);
+             return std::pair{folder, QStringLiteral("o grupo \"%1\" pode gravar na pasta \"%2\"")
+                                          .arg(QString::fromLocal8Bit(::getgrgid(0)->gr_name),
+                                               folder)};
+         }},
+        {"qualquer usuário grava no script", true, true,
+         [&](const QString& folder) {
+             chmodTo(QDir(folder).filePath(QStringLiteral("backup.py")), 0757);
+             return std::pair{folder, QStringLiteral("qualquer usuário pode gravar no arquivo "
+                                                     "\"%1/backup.py\"")
+                                          .arg(folder)};
+         }},
+        {"um link do root para um script numa pasta do usuário da loja", true, true,
+         [&](const QString& folder) {
+             const QString shops = QDir(folder).filePath(QStringLiteral("da-loja"));
+             EXPECT_TRUE(QDir().mkdir(shops));
+             EXPECT_TRUE(QFile::rename(QDir(folder).filePath(QStringLiteral("backup.py")),
+                                       QDir(shops).filePath(QStringLiteral("backup.py"))));
+             EXPECT_TRUE(QFile::link(QDir(shops).filePath(QStringLiteral("backup.py")),
+                                     QDir(folder).filePath(QStringLiteral("backup.py"))));
+             chownTo(shops, shopUser);
+             return std::pair{folder, QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
+                                                     "mudá-la")
+                                          .arg(shops, shop)};
+         }},
+        {"uma pasta do root dentro de uma pasta \"sticky\"", true, true,
+         [&](const QString& folder) {
+             chmodTo(QFileInfo(folder).path(), 01777);
+             return std::pair{folder, QString()};
+         }},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ini);
-        test_support::writeAll(QDir(programFolder.path()).filePath(QStringLiteral("vestrina.INI")),
-                               c.ini);
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root)
+            continue;
+        const test_support::SharedFolder place;
+        const QString folder = place.file(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        if (c.script) {
+            test_support::writeAll(QDir(folder).filePath(QStringLiteral("backup.py")),
+                                   "#!/bin/sh\n");
+            chmodTo(QDir(folder).filePath(QStringLiteral("backup.py")), 0755);
+        }
+        const auto [programsFolder, why] = c.setUp(folder);
         for (const auto& told : {mark, unreadable}) {
-            const QString said =
-                platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"), told);
-            EXPECT_TRUE(said.contains(QStringLiteral(
-                "'/caminho/do/backup.py' --restaurar '%1' '/srv/vestrina/dados'")
-                                          .arg(told.copy.isEmpty() ? QStringLiteral("COPIA")
-                                                                   : QString::fromUtf8(told.copy))))
+            const QString said = platform::tables::unfinishedRestoreText(
+                QStringLiteral("/srv/vestrina/dados"), told, true, programsFolder);
+            const QString copy =
+                told.copy.isEmpty() ? QStringLiteral("COPIA") : QString::fromUtf8(told.copy);
+            EXPECT_FALSE(said.contains(configured)) << said.toStdString();
+            if (!programsFolder.isEmpty() && why.isEmpty()) {
+                EXPECT_TRUE(said.contains(QStringLiteral("\n\n'%1' --restaurar '%2' "
+                                                         "'/srv/vestrina/dados'\n\n")
+                                              .arg(QDir(folder).filePath(QStringLiteral("backup.py")),
+                                                   copy)))
+                    << said.toStdString();
+                EXPECT_FALSE(said.contains(placeholder)) << said.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(said.contains(QStringLiteral("'%1' --restaurar '%2' '/srv/vestrina/dados'")
+                                          .arg(placeholder, copy)))
                 << said.toStdString();
-            EXPECT_TRUE(said.contains(QStringLiteral("O script de cópia de segurança não foi "
-                                                     "encontrado nesta instalação: %1")
-                                          .arg(QString::fromUtf8(c.where))))
-                << said.toStdString();
-            EXPECT_TRUE(said.contains(QStringLiteral("Troque \"/caminho/do/backup.py\" pelo "
-                                                     "caminho dele.")))
+            EXPECT_TRUE(said.contains(
+                programsFolder.isEmpty()
+                    ? QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de "
+                                     "segurança instalado, que a instalação põe ao lado dos "
+                                     "programas (bin/backup.py), numa pasta só do root.")
+                          .arg(placeholder)
+                    : notServing(QDir(folder).filePath(QStringLiteral("backup.py")), why)))
                 << said.toStdString();
             EXPECT_FALSE(said.contains(QStringLiteral(" backup.py"))) << said.toStdString();
         }
