@@ -2533,7 +2533,7 @@ class DataSurvey:
                     raise SourceError(name, e)
                 # A mark, or one not yet whole, is the restore's own; anything else under their
                 # names is removed with the rest, before the mark takes its place.
-                if (not where and restore_name(entry.name) and stat.S_ISREG(st.st_mode)):
+                if not where and restore_name(entry.name) and stat.S_ISREG(st.st_mode):
                     continue
                 if stat.S_ISREG(st.st_mode) and entry.name.endswith(SIDECAR):
                     self.sidecars.append(name)

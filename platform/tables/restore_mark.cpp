@@ -191,9 +191,9 @@ qsizetype stringLength(QByteArrayView text, qsizetype at)
         if (++i >= text.size())
             return 0;
         if (text[i] == 'u') {
+            const auto hex = [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); };
             if (i + 4 >= text.size()
-                || !std::all_of(text.begin() + i + 1, text.begin() + i + 5,
-                                [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); }))
+                || !std::all_of(text.begin() + i + 1, text.begin() + i + 5, hex))
                 return 0;
             i += 4;
         } else if (!QByteArrayView("\"\\/bfnrt").contains(text[i])) {

@@ -3058,8 +3058,8 @@ TEST(BackupScript, anythingUnderTheMarksNameIsTakenAsTheStationsTakeIt)
         {"um link para uma marca", [&] { EXPECT_TRUE(QFile::link(elsewhere, mark)); }, true},
         {"um link que não leva a nada",
          [&] { EXPECT_TRUE(QFile::link(elsewhere + QStringLiteral(".nada"), mark)); }, true},
-        {"uma marca nova deixada", [&] { test_support::writeAll(newMark, "{\"formato\": 2, \"co"); },
-         false},
+        {"uma marca nova deixada",
+         [&] { test_support::writeAll(newMark, "{\"formato\": 2, \"co"); }, false},
         {"uma pasta no nome da marca nova",
          [&] { test_support::writeAll(QDir(newMark).filePath(QStringLiteral("x")), markText); },
          false},
@@ -3095,8 +3095,9 @@ TEST(BackupScript, anythingUnderTheMarksNameIsTakenAsTheStationsTakeIt)
         EXPECT_FALSE(somethingAt(newMark));
     }
 
-    const char* const earlier[][2] = {{"VESTRINA-2026-12-15-070000", "RESTAURACAO.INCOMPLETA/x"},
-                                      {"VESTRINA-2026-12-15-070001", "RESTAURACAO.INCOMPLETA.nova"}};
+    const char* const earlier[][2] = {
+        {"VESTRINA-2026-12-15-070000", "RESTAURACAO.INCOMPLETA/x"},
+        {"VESTRINA-2026-12-15-070001", "RESTAURACAO.INCOMPLETA.nova"}};
     for (const auto& [name, held] : earlier) {
         SCOPED_TRACE(held);
         const QString copy = f.clone(name);
@@ -3738,13 +3739,13 @@ void removeLocks(const QString& folder)
 // Only a data folder is emptied, by the one test the copy shares (VESTRINA.SAL or a table at the
 // folder's own top): the folder above the data folder, the copies' destination (given with a
 // copy from elsewhere, or with one of its own), a folder holding a copy's list or a
-// destination's log or record further down, the program folder, and a folder inside the copy are each
-// refused with what was found and what to give instead; a table some station has open refuses
-// the restore before any lock file is made for the tables that have none. Every byte of both
-// folders stays as it was: no lock file made for the tables found. A damaged data folder that
-// lost its VESTRINA.SAL and a table, one of the old layout with its conversion's file beside the
-// tables, and a shop's data folder that is its program folder (its copy holds the program's
-// files too) are restored.
+// destination's log or record further down, the program folder, and a folder inside the copy
+// are each refused with what was found and what to give instead; a table some station has open
+// refuses the restore before any lock file is made for the tables that have none. Every byte of
+// both folders stays as it was: no lock file made for the tables found. A damaged data folder
+// that lost its VESTRINA.SAL and a table, one of the old layout with its conversion's file
+// beside the tables, and a shop's data folder that is its program folder (its copy holds the
+// program's files too) are restored.
 TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
 {
     FolderAndCopy f;
