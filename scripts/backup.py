@@ -277,6 +277,7 @@ import fcntl
 import grp
 import hashlib
 import json
+import math
 import os
 import pwd
 import re
@@ -323,7 +324,9 @@ COPY_LIST = "LISTA-DA-COPIA.json"
 # the copy's real path, "pasta": the data folder's real path}, a byte of a name that is not UTF-8
 # as Python's surrogate escape ("\udcff"). The command that repeats the restore is built by
 # whoever shows it, never read from the mark. The programs refuse a folder that holds it, and so
-# does a copy; a NEW_RESTORE_MARK left alone is no mark, and the next restore removes it.
+# does a copy, whatever is under its name (a folder or a link there too, as a mark that cannot be
+# read); a NEW_RESTORE_MARK left alone is no mark: no copy holds it, and the next restore removes
+# it. Neither name is ever put into a data folder from a copy.
 RESTORE_MARK = "RESTAURACAO.INCOMPLETA"
 NEW_RESTORE_MARK = RESTORE_MARK + ".nova"
 
@@ -795,6 +798,10 @@ class DataFolder:
     SPECIAL_TEXT = ('"%s" na pasta de dados não é um arquivo comum; por segurança ele não é '
                     "copiado. Nada foi copiado.")
     CHANGED_TEXT = FOLDER_CHANGED_TEXT
+    # The restore's own names at the folder's top, never listed: whatever is under the mark's
+    # name marks the folder (`marked`), as it does for the stations; a mark not yet whole is no
+    # mark, and nothing of the shop's.
+    RESTORE_NAMES = (RESTORE_MARK, NEW_RESTORE_MARK)
 
     def __init__(self, path, fd):
         self.path = path   # as named, for the messages
@@ -802,6 +809,7 @@ class DataFolder:
         self.real = real_path_of(fd, path)
         self.folders = {"": fd}
         self.sidecars = []   # the lock files the last listing found, by their paths in it
+        self.marked = False   # the last listing found something under the mark's name
 
     @staticmethod
     def open(path):
@@ -840,13 +848,18 @@ class DataFolder:
         return open_regular(os.path.basename(name), os.O_RDONLY, dir_fd=self.folder_of(name))
 
     def list(self):
-        """Every file of the folder, its sub-folders included, but the lock files. A link or a
-        special file in it is refused, as the program refuses one in place of a table: a copy
-        would hold the link's target, or hang on a pipe. The sub-folders are opened as they are
-        listed and held for what follows (those of an earlier listing let go)."""
+        """Every file of the folder, its sub-folders included, but the lock files and the
+        restore's names at its top. A link or a special file in it is refused, as the program
+        refuses one in place of a table: a copy would hold the link's target, or hang on a pipe.
+        A file gone between the reading of its folder's names and the look at it (a station's
+        journal as its write ends) is gone, as a new listing would find it. The sub-folders are
+        opened as they are listed and held for what follows (those of an earlier listing let
+        go)."""
         found, folders, sidecars = [], {"": self.fd}, []
+        marked = False
 
         def visit(fd, where):
+            nonlocal marked
             try:
                 entries = sorted(os.scandir(fd), key=lambda e: e.name)
             except OSError as e:
@@ -854,8 +867,13 @@ class DataFolder:
             subs = []
             for entry in entries:
                 shown = os.path.join(where, entry.name)
+                if not where and entry.name in self.RESTORE_NAMES:
+                    marked = marked or entry.name == RESTORE_MARK
+                    continue
                 try:
                     st = entry.stat(follow_symlinks=False)
+                except FileNotFoundError:
+                    continue
                 except OSError as e:
                     raise SourceError(shown, e)
                 if stat.S_ISLNK(st.st_mode):
@@ -889,6 +907,7 @@ class DataFolder:
         self.close_folders(self.folders)
         self.folders = folders
         self.sidecars = sidecars
+        self.marked = marked
         return found
 
     def close_folders(self, folders):
@@ -1722,7 +1741,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         raise Refusal(IS_A_COPY_TEXT % (data_named(data), COPY_LIST, "cópia")
                       + " Nada foi copiado.", logged=False)
     # A folder a restore was cut short in may hold no table at all: it is still the shop's.
-    if not is_data_folder(files) and RESTORE_MARK not in files:
+    if not is_data_folder(files) and not data.marked:
         raise Refusal(NOT_A_DATA_FOLDER_TEXT % data.path)
     # A table's lock without the table (a restore under way, or cut short, between the removal
     # of the table and its making anew) is held too: a restore holds it.
@@ -1793,7 +1812,8 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         # is made from the folders this listing opened.
         files = data_files(data)
         # A restore cut short left part of the old folder and part of a copy: no copy of that.
-        if RESTORE_MARK in files:
+        # Nor of a folder with anything else under the mark's name: every station refuses it.
+        if data.marked:
             raise Refusal(MARKED_FOLDER_TEXT % (data_named(data), restore_mark_said(data))
                           + " Nada foi copiado.", EXIT_INTERRUPTED)
         # A copy of a half-done write keeps half of it once the original rolls it back: its
@@ -1873,7 +1893,10 @@ RESTORE_NEEDS_FOLDER_TEXT = ("Dê a pasta de dados em que a cópia vai ser posta
 
 
 class CopyFolder(DataFolder):
-    """A copy this script made, opened to be restored: read as the data folder is read."""
+    """A copy this script made, opened to be restored: read as the data folder is read, every
+    name listed (what the restore leaves out of a copy it leaves out itself)."""
+
+    RESTORE_NAMES = ()
 
     LINK_TEXT = ('"%s" na cópia é um link simbólico (uma cópia feita por este script não tem '
                  "nenhum): por segurança, nada foi restaurado.")
@@ -1888,6 +1911,12 @@ class CopyFolder(DataFolder):
 RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistema está em uso.',
                        "Feche o sistema em todas as estações, faça a cópia da pasta (passo 2 da "
                        "restauração) e repita a restauração. Nada foi restaurado.")
+# A file gone from the data folder as the restore looks at it: a station wrote there just then
+# (a journal goes as its write ends).
+GONE_DURING_SURVEY_TEXT = ('O arquivo "%s" foi apagado da pasta de dados enquanto a restauração a '
+                           "conferia: alguma estação está trabalhando nela, o sistema está em "
+                           "uso.\nFeche o sistema em todas as estações, faça a cópia da pasta "
+                           "(passo 2 da restauração) e repita a restauração. Nada foi restaurado.")
 # Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
 # marked so: said so, with the copy untouched, so that the restore is simply made again once the
 # cause is mended.
@@ -1997,6 +2026,10 @@ NO_PARENT_TEXT = ('A pasta de dados "%s" não existe, nem a pasta "%s", onde ela
 NEW_FOLDER_NOT_MADE_TEXT = ('A pasta de dados "%s" não existe, e não foi possível criá-la: %s. '
                             "Nada foi restaurado.")
 REAL_PATH_MEND = 'Repita a restauração com o caminho real da pasta, "%s", sem links.'
+WAY_CHANGED_TEXT = ('A pasta "%s", no caminho da pasta de dados, mudou enquanto a restauração a '
+                    "abria (foi trocada por outra pasta ou por um link): por segurança, a "
+                    "restauração não segue o que está ali agora. Veja quem mudou a pasta e "
+                    "repita a restauração. Nada foi restaurado.")
 LED_BY_LINK_TEXT = ('O caminho "%s" da pasta de dados passa pelo link simbólico "%s", %s, que leva '
                     'a "%s"%s: como root, a restauração não segue um link que outro usuário pode '
                     "mudar, pois ele pode levá-la a apagar a pasta de outro usuário. Veja "
@@ -2103,23 +2136,59 @@ def restore_command(copy, folder, owner):
 # A mark is a few hundred bytes; more than this is not a mark the restore wrote.
 MARK_READ_LIMIT = 1 << 16
 MARK_FORMAT = 2
+# The restore writes one object of names: JSON nested deeper than this is no mark of its. The
+# programs' reader has the same bound, far below what either decoder could take.
+MARK_NESTING_LIMIT = 16
+# A string or a bracket of JSON text, as mark_depth counts the nesting.
+JSON_NESTING = re.compile(rb'"(?:[^"\\]|\\.)*"|[][{}]', re.S)
 # Why a mark cannot be read, as the programs say it too.
 MARK_NOT_UNDERSTOOD = "não pôde ser entendida (não é a marca que a restauração grava)"
 MARK_WITHOUT_COPY = "não diz a cópia"
 MARK_TOO_LARGE = "é grande demais para ser uma marca"
 
 
+def mark_depth(raw):
+    """How deep the arrays and objects of the JSON text `raw` nest (what is inside a string left
+    out)."""
+    depth = deepest = 0
+    for token in JSON_NESTING.finditer(raw):
+        if token.group() in (b"[", b"{"):
+            depth += 1
+            deepest = max(deepest, depth)
+        elif token.group() in (b"]", b"}"):
+            depth -= 1
+    return deepest
+
+
+def mark_number(text):
+    """A number of a mark, as the programs' reader takes it: a double, refused (ValueError) when
+    it is past a double's range or so small that it reads as 0 though it is not 0."""
+    value = float(text)
+    if math.isinf(value) or (value == 0 and re.search("[1-9]", re.split("[eE]", text)[0])):
+        raise ValueError(text)
+    return value
+
+
+def refuse_constant(name):
+    """NaN, Infinity and -Infinity, which Python's decoder takes and the standard does not."""
+    raise ValueError(name)
+
+
 def mark_values(raw):
     """What the bytes `raw` of a mark say: {"copia", "pasta"} (names as Python reads a path,
     "pasta" None when not said) or {"defeito": why they cannot be read}. The JSON form this
     version writes gives both as data; the "copia=" lines of the previous version give only the
-    first "copia=" (its "comando=" is never read)."""
+    first "copia=" (its "comando=" is never read). Only standard JSON is read, as the programs
+    read it, and any failure of the decoder is a mark not understood."""
     if len(raw) > MARK_READ_LIMIT:
         return {"defeito": MARK_TOO_LARGE}
     if raw.lstrip().startswith(b"{"):
+        if mark_depth(raw) > MARK_NESTING_LIMIT:
+            return {"defeito": MARK_NOT_UNDERSTOOD}
         try:
-            mark = json.loads(raw.decode("ascii"))
-        except ValueError:
+            mark = json.loads(raw.decode("ascii"), parse_constant=refuse_constant,
+                              parse_float=mark_number, parse_int=mark_number)
+        except (ValueError, RecursionError):
             return {"defeito": MARK_NOT_UNDERSTOOD}
         form = mark.get("formato") if isinstance(mark, dict) else None
         if (not isinstance(form, (int, float)) or isinstance(form, bool) or form != MARK_FORMAT
@@ -2142,20 +2211,43 @@ def mark_values(raw):
     return {"defeito": MARK_WITHOUT_COPY}
 
 
+MARK_IS_LINK = "é um link simbólico, que não é seguido"
+
+
+def kind_of(mode):
+    """What an entry that is not a regular file is, as a sentence about it (the programs'
+    words)."""
+    if stat.S_ISDIR(mode):
+        return "é uma pasta"
+    if stat.S_ISFIFO(mode):
+        return "é um pipe"
+    if stat.S_ISSOCK(mode):
+        return "é um socket"
+    if stat.S_ISCHR(mode) or stat.S_ISBLK(mode):
+        return "é um dispositivo"
+    return "não é um arquivo comum"
+
+
 def read_restore_mark(folder):
     """What the restore mark in the opened data folder `folder` says (mark_values); None when
-    there is none. A mark that cannot be read (a link, not a file, unreadable) gives why."""
+    there is none. Whatever else is under its name (a link, a folder, a pipe, a file that cannot
+    be read) is a mark that cannot be read, and gives why, as the programs say it."""
     try:
+        st = os.stat(RESTORE_MARK, dir_fd=folder, follow_symlinks=False)
+        if stat.S_ISLNK(st.st_mode):
+            return {"defeito": MARK_IS_LINK}
+        if not stat.S_ISREG(st.st_mode):
+            return {"defeito": kind_of(st.st_mode)}
         fd = open_regular(RESTORE_MARK, os.O_RDONLY, dir_fd=folder)
         with open(fd, "rb") as f:
             return mark_values(f.read(MARK_READ_LIMIT + 1))
     except FileNotFoundError:
         return None
-    except NotRegularFile:
+    except NotRegularFile:   # swapped since it was looked at
         return {"defeito": "não é um arquivo comum"}
     except OSError as e:
         if e.errno == errno.ELOOP:
-            return {"defeito": "é um link simbólico, que não é seguido"}
+            return {"defeito": MARK_IS_LINK}
         return {"defeito": "não pôde ser lida (%s)" % reason(e)}
 
 
@@ -2350,13 +2442,23 @@ class LedByLink(Exception):
         self.link, self.owner, self.target, self.how = link, st.st_uid, target, how
 
 
+class WayChanged(Exception):
+    """A folder on the way to the data folder was not, when opened, what was looked at just
+    before: swapped for another folder or for a link, or taken away."""
+
+    def __init__(self, step):
+        super().__init__(step)
+        self.step = step
+
+
 def open_way_as_root(path):
     """Run as root: the folder `path` opened one level at a time from /, each level relative to
     the one before and without following a link in its place, a link followed only where the
     link and the way to what it leads to can be changed by root alone. The opened folder, its
     real path, the links followed, and who but root can change the way to it (way_changers;
     the folder itself is not looked at). Raises LedByLink for a link another user can change,
-    OSError when a level cannot be opened."""
+    WayChanged for a folder that is not, once opened, the one looked at, OSError when a level
+    cannot be opened."""
     stack = [(os.open("/", os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC), "/")]
     parts = [name for name in path.split("/") if name]
     changers, links, hops = [], [], 0
@@ -2388,10 +2490,16 @@ def open_way_as_root(path):
                 parts = [n for n in target.split("/") if n] + parts
                 continue
             changers += here
-            sub = open_folder_in(fd, name)
+            try:
+                sub = open_folder_in(fd, name)
+            except OSError as e:
+                if stat.S_ISDIR(st.st_mode) and e.errno in (errno.ENOENT, errno.ELOOP,
+                                                            errno.ENOTDIR):
+                    raise WayChanged(step)
+                raise
             stack.append((sub, step))
             if not same_file(os.fstat(sub), st):
-                raise OSError(errno.ENOENT, os.strerror(errno.ENOENT), step)
+                raise WayChanged(step)
         fd, real = stack.pop()
         return fd, real, links, changers
     finally:
@@ -2468,6 +2576,8 @@ def open_restore_folder_as_root(path, copy):
     except LedByLink as led:
         raise Refusal(LED_BY_LINK_TEXT % (path, led.link, owner_text(led.owner), led.target,
                                           led.how), logged=False)
+    except WayChanged as changed:
+        raise Refusal(WAY_CHANGED_TEXT % changed.step, logged=False)
     except OSError as e:
         if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
             raise missing_folder_refusal(path, copy)
@@ -2586,9 +2696,13 @@ class DataSurvey:
                 real = os.path.join(data.real, name)
                 try:
                     st = entry.stat(follow_symlinks=False)
+                except FileNotFoundError:
+                    raise Refusal(GONE_DURING_SURVEY_TEXT % real, EXIT_IN_USE)
                 except OSError as e:
                     raise SourceError(name, e)
-                if not where and entry.name in (RESTORE_MARK, NEW_RESTORE_MARK):
+                # A mark, or one not yet whole, is the restore's own; anything else under their
+                # names is removed with the rest, before the mark takes its place.
+                if not where and restore_name(entry.name) and stat.S_ISREG(st.st_mode):
                     continue
                 if stat.S_ISREG(st.st_mode) and entry.name.endswith(SIDECAR):
                     self.sidecars.append(name)
@@ -2666,7 +2780,8 @@ class DataSurvey:
             if is_data_folder(self.folders[where]):
                 sign = sorted(f for f in self.folders[where] if is_data_folder([f]))[0]
                 raise Refusal(HOLDS_DATA_FOLDER_TEXT % (named, inside, sign, inside))
-        for name in self.files():
+        # A destination's record is a lock file by its name: it is looked for among them too.
+        for name in self.files() + self.sidecars:
             if (os.path.basename(name) in (COPY_LIST, DESTINATION_LOCK, DestinationLog.NAME)
                     and name not in copy_files):
                 what = ("a lista de uma cópia" if name.endswith(COPY_LIST)
@@ -2723,6 +2838,21 @@ class RemovalError(Exception):
         self.name, self.error = name, error
 
 
+def removal_cause(error, shown):
+    """What stopped a removal (a RemovalError), as the refusal says it; `shown` names a path of
+    the data folder."""
+    if isinstance(error.error, NotInPlan):
+        return '"%s" %s' % (shown(error.name), reason(error.error))
+    return 'não foi possível apagar "%s" (%s)' % (shown(error.name), reason(error.error))
+
+
+def planned(name, st, plan):
+    """Raises NotInPlan unless `plan` (DataSurvey.plan; None: anything) names the entry `name`
+    as `st` finds it."""
+    if plan is not None and plan.get(name) != identity(st):
+        raise NotInPlan(errno.EEXIST, "not in the plan", name)
+
+
 def empty_folder(fd, where="", removed=None, kept=None, plan=None):
     """Removes everything inside the opened folder `fd` (`where`: its path in the data folder)
     but the lock files, which the restore holds or the stations keep, and, in the data folder
@@ -2735,11 +2865,6 @@ def empty_folder(fd, where="", removed=None, kept=None, plan=None):
     removed = [] if removed is None else removed
     kept = set() if kept is None else kept
     stays = False
-
-    def planned(name, st):
-        if plan is not None and plan.get(name) != identity(st):
-            raise NotInPlan(errno.EEXIST, "not in the plan", name)
-
     for entry in sorted(os.scandir(fd), key=lambda e: e.name):
         name = os.path.join(where, entry.name)
         try:
@@ -2747,25 +2872,59 @@ def empty_folder(fd, where="", removed=None, kept=None, plan=None):
                     or (not where and entry.name == RESTORE_MARK)):
                 stays = True
                 continue
-            planned(name, entry.stat(follow_symlinks=False))
-            if entry.is_dir(follow_symlinks=False):
-                sub = open_folder_in(fd, entry.name)
-                try:
-                    planned(name, os.fstat(sub))
-                    left = empty_folder(sub, name, removed, kept, plan)
-                finally:
-                    os.close(sub)
-                if left:
-                    kept.add(name)
-                    stays = True
-                    continue
-                os.rmdir(entry.name, dir_fd=fd)
-            else:
-                os.unlink(entry.name, dir_fd=fd)
+            if remove_entry(fd, entry.name, name, entry.stat(follow_symlinks=False), removed,
+                            kept, plan):
+                stays = True
         except OSError as e:
             raise RemovalError(name, e)
-        removed.append(name)
     return stays
+
+
+def remove_entry(fd, entry_name, name, st, removed, kept, plan):
+    """Removes the entry `entry_name` of the opened folder `fd` (`name`: its path in the data
+    folder, `st`: what lstat found there), a folder emptied first, as empty_folder removes it.
+    Whether it stays: a folder kept for the lock files in it. OSError for this entry,
+    RemovalError for one inside it."""
+    planned(name, st, plan)
+    if stat.S_ISDIR(st.st_mode):
+        sub = open_folder_in(fd, entry_name)
+        try:
+            planned(name, os.fstat(sub), plan)
+            left = empty_folder(sub, name, removed, kept, plan)
+        finally:
+            os.close(sub)
+        if left:
+            kept.add(name)
+            return True
+        os.rmdir(entry_name, dir_fd=fd)
+    else:
+        os.unlink(entry_name, dir_fd=fd)
+    removed.append(name)
+    return False
+
+
+def restore_name(name):
+    """Whether `name`, a path in a data folder or a copy, is at or under one of the restore's own
+    names at its top: the mark's, or that of a mark not yet whole."""
+    return name.split(os.sep, 1)[0] in (RESTORE_MARK, NEW_RESTORE_MARK)
+
+
+def clear_restore_names(fd, plan, removed, kept):
+    """Removes what the survey found under the restore's own names at the top of the opened data
+    folder `fd` (in `plan`: never a regular file there, which is a mark), as empty_folder removes
+    it: a folder, a link or a pipe put there is no mark, and the mark takes its place. A folder
+    left with a lock file in it cannot be. RemovalError names what could not be removed."""
+    for name in (NEW_RESTORE_MARK, RESTORE_MARK):
+        if name not in plan:
+            continue
+        try:
+            if remove_entry(fd, name, name, os.stat(name, dir_fd=fd, follow_symlinks=False),
+                            removed, kept, plan):
+                raise OSError(errno.ENOTEMPTY, os.strerror(errno.ENOTEMPTY), name)
+        except FileNotFoundError:
+            continue
+        except OSError as e:
+            raise RemovalError(name, e)
 
 
 def restore_file(copy, name, folder, expected=None):
@@ -2869,7 +3028,10 @@ def restore(copy_path, data, runner):
             raise Refusal('Não foi possível ler "%s" da cópia como o usuário %s, que faz a '
                           "restauração%s: %s. Nada foi restaurado."
                           % (copy.shown(e.name), runner.name, as_owner, reason(e.error)))
-        files = [f for f in files if f != COPY_LIST]
+        # The copy's list, and the restore's own names (what an earlier version copied of a
+        # folder that held them), never go into the data folder.
+        files = [f for f in files if f != COPY_LIST and not restore_name(f)]
+        copy_folders = set(f for f in copy_folders if not restore_name(f))
 
         # A folder of the shop's data, marked by a restore cut short or empty; nothing of it
         # changed, its tables' lock files included, until every refusal that needs no hold is
@@ -2906,20 +3068,25 @@ def restore(copy_path, data, runner):
                           "faz a restauração%s: %s. Nada foi restaurado."
                           % (e.name, data_named(data), runner.name, as_owner, reason(e.error)))
 
-        # Marked, and the mark on the disk, before the first removal.
+        # Marked, and the mark on the disk, before the first removal: what else is under the
+        # mark's name (no mark a restore wrote) only gives it its place.
         command = restore_command(copy_real, data.real, os.fstat(data.fd).st_uid)
         stopped_as = "só com parte da cópia"
+        removed, kept = [], set()
+        try:
+            clear_restore_names(data.fd, survey.plan(), removed, kept)
+        except RemovalError as e:
+            raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado."
+                          % removal_cause(e, shown))
         try:
             marks.append(write_restore_mark(data.fd, copy_real, data.real))
         except OSError as e:
             raise Refusal('Não foi possível restaurar: não foi possível gravar "%s" (%s). Nada '
                           "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
-        removed, kept = [], set()
         try:
             empty_folder(data.fd, removed=removed, kept=kept, plan=survey.plan())
         except RemovalError as e:
-            cause = ('"%s" %s' if isinstance(e.error, NotInPlan)
-                     else 'não foi possível apagar "%s" (%s)') % (shown(e.name), reason(e.error))
+            cause = removal_cause(e, shown)
             if not removed and not survey.marked:
                 remove_restore_mark(data.fd)
                 raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado." % cause)

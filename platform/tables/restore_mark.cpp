@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -136,27 +138,102 @@ QByteArray nameBytes(const QString& text, bool& ok)
     return out;
 }
 
-// Whether the bytes are JSON as the script's reader takes it: ASCII, with no control character
-// inside a string (Python's strict reading; Qt's would take one).
-bool strictAscii(const QByteArray& bytes)
+// The restore writes one object of names: JSON nested deeper than this is no mark of its. The
+// script's reader has the same bound, far below what either decoder could take.
+constexpr int MarkNestingLimit = 16;
+
+bool isDigit(char c)
 {
-    bool inString = false, escape = false;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x7F)
-            return false;
-        if (!inString) {
-            inString = c == '"';
+    return c >= '0' && c <= '9';
+}
+
+// The length of the JSON number at `text[at]` as the standard writes it
+// (-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?), with no more of a number's characters
+// after it; 0 when there is none.
+qsizetype numberLength(QByteArrayView text, qsizetype at)
+{
+    const auto digitsFrom = [&](qsizetype i) {
+        const qsizetype first = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        return i > first ? i : -1;
+    };
+    qsizetype i = at < text.size() && text[at] == '-' ? at + 1 : at;
+    if (i < text.size() && text[i] == '0')
+        ++i;
+    else if ((i = digitsFrom(i)) < 0)
+        return 0;
+    if (i < text.size() && text[i] == '.' && (i = digitsFrom(i + 1)) < 0)
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if ((i = digitsFrom(i)) < 0)
+            return 0;
+    }
+    if (i < text.size() && (isDigit(text[i]) || QByteArrayView("+-.eE").contains(text[i])))
+        return 0;
+    return i - at;
+}
+
+// The length of the JSON string at `text[at]` (its quotes included), ASCII with no control
+// character and only the standard's escapes; 0 when there is none.
+qsizetype stringLength(QByteArrayView text, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7F)
+            return 0;
+        if (c == '"')
+            return i + 1 - at;
+        if (c != '\\')
             continue;
+        if (++i >= text.size())
+            return 0;
+        if (text[i] == 'u') {
+            const auto hex = [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); };
+            if (i + 4 >= text.size()
+                || !std::all_of(text.begin() + i + 1, text.begin() + i + 5, hex))
+                return 0;
+            i += 4;
+        } else if (!QByteArrayView("\"\\/bfnrt").contains(text[i])) {
+            return 0;
         }
-        if (c < 0x20)
+    }
+    return 0;
+}
+
+// Whether the bytes are JSON as the script's reader takes it: ASCII, each token as the standard
+// writes it (Qt's reader alone takes "1.", ".5" or "\q", Python's alone NaN and Infinity), no
+// control character inside a string (Python's strict reading; Qt's would take one), nested at
+// most MarkNestingLimit deep. How the tokens are put together is left to the decoder, which
+// checks it as Python's does.
+bool strictJson(QByteArrayView bytes)
+{
+    int depth = 0;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const char c = bytes[at];
+        qsizetype length = 1;
+        if (c == '{' || c == '[') {
+            if (++depth > MarkNestingLimit)
+                return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '"') {
+            length = stringLength(bytes, at);
+        } else if (c == '-' || isDigit(c)) {
+            length = numberLength(bytes, at);
+        } else if (!QByteArrayView(" \t\n\r:,").contains(c)) {
+            const QByteArrayView rest = bytes.sliced(at);
+            length = 0;
+            for (const QByteArrayView literal : {"true", "false", "null"})
+                if (rest.startsWith(literal))
+                    length = literal.size();
+        }
+        if (length == 0)
             return false;
-        if (escape)
-            escape = false;
-        else if (c == '\\')
-            escape = true;
-        else if (c == '"')
-            inString = false;
+        at += length;
     }
     return true;
 }
@@ -169,7 +246,7 @@ void readJson(const QByteArray& bytes, RestoreMark& mark)
     const QJsonValue form = object.value(QStringLiteral("formato"));
     const QJsonValue copy = object.value(QStringLiteral("copia"));
     const QJsonValue folder = object.value(QStringLiteral("pasta"));
-    if (!strictAscii(bytes) || error.error != QJsonParseError::NoError || !document.isObject()
+    if (!strictJson(bytes) || error.error != QJsonParseError::NoError || !document.isObject()
         || !form.isDouble() || form.toDouble() != MarkFormat || !copy.isString()
         || copy.toString().isEmpty() || !(folder.isUndefined() || folder.isString())) {
         mark.fault = notUnderstood();

@@ -13,7 +13,8 @@
 // "chave=valor" lines, gives only its first "copia=". Its "comando=" is never read: the command
 // that repeats the restore is built here, from the installed backup script (rootsBackupScript),
 // the copy and the folder, and run as the folder's owner. The script (scripts/backup.py) reads
-// the same bytes to the same values.
+// the same bytes to the same values: only standard JSON, nested no deeper than a mark may be, and
+// whatever either decoder cannot take is a mark not understood.
 
 #include "platform/tables/status.h"
 

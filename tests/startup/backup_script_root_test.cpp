@@ -606,3 +606,67 @@ TEST(BackupScript, aCommandForRootNamesOnlyAScriptRootAloneCanChange)
             << refused.err.toStdString();
     }
 }
+
+// Run as root, the restore opens the data folder one level at a time from /, each level checked to
+// be what it looked at before: a level the shop user swaps between that look and its open, for
+// another folder or for a link to another user's folder, is refused as a way that changed, with
+// nothing of the shop's folder, of what was swapped in or of the other user's folder changed, and
+// no mark anywhere.
+TEST(BackupScript, aRootRestoreRefusesALevelSwappedBetweenItsLookAndItsOpen)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "how root opens the way to the data folder matters only to a run as root";
+    struct Case {
+        const char* what;
+        const char* swap;   // the shop user's shell command: "%1" the level, "%2" the other's
+    };
+    const Case cases[] = {
+        {"por outra pasta", "mv '%1' '%1.velha' && mkdir '%1' && echo nova > '%1/nova.txt'"},
+        {"por um link para a pasta de outro usuário", "mv '%1' '%1.velha' && ln -s '%2' '%1'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const ScriptRun made = runToEnd(backupScript(), {QStringLiteral("--destino"),
+                                                         server.destination, server.data});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(copies(server.destination).size(), 1);
+        const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+        // The shop's folder in a folder of the shop user's, who may rename what is in it.
+        const QString home = server.path("loja");
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_TRUE(giveTree(home, ShopUser, ShopGroup));
+        const QString level = QFileInfo(home).canonicalFilePath() + QStringLiteral("/dados");
+        ASSERT_TRUE(QDir().rename(server.data, level));
+        const QString theirs = server.path("do-outro");
+        test_support::writeAll(QDir(theirs).filePath(QStringLiteral("carta.txt")), "do outro");
+        ASSERT_TRUE(giveTree(theirs, 1, 1));
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+        const startup_test::Entries shops = entriesOf(level);
+        const startup_test::Entries others = entriesOf(theirs);
+        // The level is the last of the path: its open is the last one of the way.
+        const qsizetype opens = level.split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
+        const QString move = QStringLiteral("open_folder_in:%1:antes:").arg(opens)
+            + QString::fromLatin1(c.swap).arg(level, theirs);
+
+        const ScriptRun run =
+            runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                     {QStringLiteral(BACKUP_WITH_MOVES), move, backupScript(),
+                      QStringLiteral("--restaurar"), copy, level});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(),
+                  QStringLiteral("A pasta \"%1\", no caminho da pasta de dados, mudou enquanto a "
+                                 "restauração a abria (foi trocada por outra pasta ou por um "
+                                 "link): por segurança, a restauração não segue o que está ali "
+                                 "agora. Veja quem mudou a pasta e repita a restauração. Nada foi "
+                                 "restaurado.\n")
+                      .arg(level)
+                      .toStdString());
+        EXPECT_EQ(entriesOf(level + QStringLiteral(".velha")), shops);
+        EXPECT_EQ(entriesOf(theirs), others);
+        if (!QFileInfo(level).isSymLink()) {
+            EXPECT_EQ(QDir(level).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("nova.txt")});
+        }
+    }
+}

@@ -7,6 +7,7 @@
 // outcome in a window that keeps nobody waiting.
 #include "platform/access/access_store.h"
 #include "platform/access/connected_stations.h"
+#include "platform/tables/restore_mark.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
@@ -3044,6 +3045,196 @@ runpy.run_path(sys.argv[0], run_name="__main__")
     EXPECT_FALSE(QFileInfo::exists(newMark));
 }
 
+namespace {
+// Whether anything is at `path`, a link leading nowhere included.
+bool somethingAt(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A socket bound at `path` by a process that has ended since (its name stays in the folder).
+testing::AssertionResult socketAt(const QString& path)
+{
+    const ScriptRun bound = runToEnd(
+        QStandardPaths::findExecutable(QStringLiteral("python3")),
+        {QStringLiteral("-c"),
+         QStringLiteral("import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])"),
+         path});
+    if (bound.exitCode != 0)
+        return testing::AssertionFailure() << "socket " << path.toStdString() << ": "
+                                           << bound.err.toStdString();
+    return testing::AssertionSuccess();
+}
+} // namespace
+
+// Whatever is under the mark's name that is no mark a restore wrote (a folder with a file in it,
+// a pipe, a socket, a link to a mark or to nowhere) refuses a copy of the folder as it refuses
+// every station: status 3, in the stations' words, nothing copied; a restore then puts the copy
+// in place and clears it. Under the name of a mark not yet whole ("….nova", a file or a folder)
+// it is no mark: the copy is made without it, and a restore clears it. A copy holding either
+// name (made by an earlier version, without a list) is restored without it.
+TEST(BackupScript, anythingUnderTheMarksNameIsTakenAsTheStationsTakeIt)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const QString before = QDir(f.base.path()).filePath(QStringLiteral("antes"));
+    ASSERT_TRUE(copyTree(f.data, before));
+    const QString mark = QDir(f.data).filePath(RestoreMark);
+    const QString newMark = mark + QStringLiteral(".nova");
+    const QByteArray markText = QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                    .arg(QFileInfo(f.copy).canonicalFilePath())
+                                    .toUtf8();
+    const QString elsewhere = QDir(f.base.path()).filePath(QStringLiteral("marca-de-fora"));
+    test_support::writeAll(elsewhere, markText);
+    struct Case {
+        const char* what;
+        std::function<void()> put;
+        bool marked;   // the stations refuse the folder
+    };
+    const Case cases[] = {
+        {"uma pasta com um arquivo",
+         [&] { test_support::writeAll(QDir(mark).filePath(QStringLiteral("x")), markText); }, true},
+        {"um pipe", [&] { EXPECT_EQ(::mkfifo(QFile::encodeName(mark).constData(), 0644), 0); },
+         true},
+        {"um socket", [&] { EXPECT_TRUE(socketAt(mark)); }, true},
+        {"um link para uma marca", [&] { EXPECT_TRUE(QFile::link(elsewhere, mark)); }, true},
+        {"um link que não leva a nada",
+         [&] { EXPECT_TRUE(QFile::link(elsewhere + QStringLiteral(".nada"), mark)); }, true},
+        {"uma marca nova deixada",
+         [&] { test_support::writeAll(newMark, "{\"formato\": 2, \"co"); }, false},
+        {"uma pasta no nome da marca nova",
+         [&] { test_support::writeAll(QDir(newMark).filePath(QStringLiteral("x")), markText); },
+         false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(removeTree(f.data));
+        ASSERT_TRUE(copyTree(before, f.data));
+        c.put();
+        const auto station = platform::tables::unfinishedRestore(f.data);
+        ASSERT_EQ(station.has_value(), c.marked);
+        const QString destination =
+            folderIn(f.base.path(), QStringLiteral("outro-disco-%1").arg(++row));
+        const ScriptRun copy = backUp(f.data, destination);
+        if (c.marked) {
+            EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString() << copy.err.toStdString();
+            EXPECT_TRUE(copy.err.contains(
+                QStringLiteral("A marca \"RESTAURACAO.INCOMPLETA\" %1, e nada dela é usado.")
+                    .arg(station->fault)))
+                << copy.err.toStdString();
+            EXPECT_TRUE(copies(destination).isEmpty());
+        } else {
+            EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+            ASSERT_EQ(copies(destination).size(), 1);
+            EXPECT_EQ(dataFiles(QDir(destination).filePath(copies(destination).front())),
+                      dataFiles(before));
+        }
+        const ScriptRun restored = restoreRun(f.copy, f.data);
+        EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+        EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
+        EXPECT_FALSE(somethingAt(mark));
+        EXPECT_FALSE(somethingAt(newMark));
+    }
+
+    const char* const earlier[][2] = {
+        {"VESTRINA-2026-12-15-070000", "RESTAURACAO.INCOMPLETA/x"},
+        {"VESTRINA-2026-12-15-070001", "RESTAURACAO.INCOMPLETA.nova"}};
+    for (const auto& [name, held] : earlier) {
+        SCOPED_TRACE(held);
+        const QString copy = f.clone(name);
+        ASSERT_TRUE(QFile::remove(QDir(copy).filePath(CopyList)));
+        test_support::writeAll(QDir(copy).filePath(QString::fromLatin1(held)), markText);
+        const ScriptRun restored = restoreRun(copy, f.data);
+        EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+        EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
+        EXPECT_FALSE(somethingAt(mark));
+        EXPECT_FALSE(somethingAt(newMark));
+    }
+}
+
+// A station's file that goes away while the restore surveys the data folder (a journal removed
+// as its write ends) is a station at work: the restore is refused as the system in use (status
+// 2), with nothing removed and no mark. A copy lists the folder first only to find its tables,
+// before it holds them: a file gone as it lists is simply gone, and the copy is made.
+TEST(BackupScript, aStationFileGoneDuringTheSurveyIsAStationAtWork)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const QString journal = QDir(f.data).filePath(QStringLiteral("PAGAMENT.TPS-journal"));
+    // The script run with the file `gone` removed just after the folder's names are read by the
+    // function whose qualified name starts with `lister`, before it looks at any of them.
+    const QString goneAfterListing = QStringLiteral(R"(
+import os, runpy, sys
+gone, lister = sys.argv[1:3]
+real_scandir = os.scandir
+def scandir(fd):
+    if not sys._getframe(1).f_code.co_qualname.startswith(lister) or not os.path.lexists(gone):
+        return real_scandir(fd)
+    entries = list(real_scandir(fd))
+    os.unlink(gone)
+    return iter(entries)
+os.scandir = scandir
+sys.argv = sys.argv[3:]
+runpy.run_path(sys.argv[0], run_name="__main__")
+)");
+    const auto run = [&](const char* lister, const QStringList& arguments) {
+        test_support::writeAll(journal, QByteArray(512, '\0'));
+        return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                        QStringList{QStringLiteral("-c"), goneAfterListing, journal,
+                                    QString::fromLatin1(lister), backupScript()}
+                            << arguments);
+    };
+
+    test_support::writeAll(journal, QByteArray(512, '\0'));
+    startup_test::Entries before = startup_test::entriesOf(f.data);
+    before.erase(QStringLiteral("PAGAMENT.TPS-journal"));
+    const ScriptRun refused = run("DataSurvey", {QStringLiteral("--restaurar"), f.copy, f.data});
+    EXPECT_EQ(refused.exitCode, 2) << refused.out.toStdString() << refused.err.toStdString();
+    EXPECT_EQ(refused.err.toStdString(),
+              QStringLiteral("O arquivo \"%1\" foi apagado da pasta de dados enquanto a "
+                             "restauração a conferia: alguma estação está trabalhando nela, o "
+                             "sistema está em uso.\nFeche o sistema em todas as estações, faça a "
+                             "cópia da pasta (passo 2 da restauração) e repita a restauração. Nada "
+                             "foi restaurado.\n")
+                  .arg(QDir(QFileInfo(f.data).canonicalFilePath())
+                           .filePath(QStringLiteral("PAGAMENT.TPS-journal")))
+                  .toStdString());
+    EXPECT_EQ(startup_test::entriesOf(f.data), before);
+
+    const ScriptRun copy =
+        run("DataFolder.list", {QStringLiteral("--destino"), f.destination, f.data});
+    EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    ASSERT_EQ(copies(f.destination).size(), 2);
+    EXPECT_EQ(dataFiles(QDir(f.destination).filePath(copies(f.destination).constLast())),
+              dataFiles(f.data));
+}
+
+// A copy is made only of a data folder, by the one test the restore shares (VESTRINA.SAL or a
+// table at the folder's own top): the folder above a data folder is refused, with nothing
+// copied, and the data folder in it is copied.
+TEST(BackupScript, aCopyOfTheFolderAboveADataFolderIsRefused)
+{
+    test_support::SharedFolder base;
+    const QString above = folderIn(base.path(), QStringLiteral("loja"));
+    const QString data = folderIn(above, QStringLiteral("dados"));
+    startup_test::seedWholeOrders(data, 1);
+    test_support::writeAll(QDir(above).filePath(QStringLiteral("documentos/carta.txt")), "carta");
+    const QString destination = folderIn(base.path(), QStringLiteral("backup"));
+    const ScriptRun refused = backUp(above, destination);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains(
+        QStringLiteral("\"%1\" não parece uma pasta de dados do sistema").arg(above)))
+        << refused.err.toStdString();
+    EXPECT_TRUE(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .filter(QStringLiteral("VESTRINA"))
+                    .isEmpty());
+    const ScriptRun made = backUp(data, destination);
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(copies(destination).size(), 1);
+}
+
 // The README's Backup section walked as a technician would, on a data folder the program made and
 // used (its tables, a photo, a station that logged in and out, leaving "CONECTADOS"): the copy
 // its "Copy" gives, then the restore's steps 2 and 3, as written there, put the copy back; the
@@ -3772,13 +3963,13 @@ void removeLocks(const QString& folder)
 // Only a data folder is emptied, by the one test the copy shares (VESTRINA.SAL or a table at the
 // folder's own top): the folder above the data folder, the copies' destination (given with a
 // copy from elsewhere, or with one of its own), a folder holding a copy's list or a
-// destination's log further down, the program folder, and a folder inside the copy are each
-// refused with what was found and what to give instead; a table some station has open refuses
-// the restore before any lock file is made for the tables that have none. Every byte of both
-// folders stays as it was: no lock file made for the tables found. A damaged data folder that
-// lost its VESTRINA.SAL and a table, one of the old layout with its conversion's file beside the
-// tables, and a shop's data folder that is its program folder (its copy holds the program's
-// files too) are restored.
+// destination's log or record further down, the program folder, and a folder inside the copy
+// are each refused with what was found and what to give instead; a table some station has open
+// refuses the restore before any lock file is made for the tables that have none. Every byte of
+// both folders stays as it was: no lock file made for the tables found. A damaged data folder
+// that lost its VESTRINA.SAL and a table, one of the old layout with its conversion's file
+// beside the tables, and a shop's data folder that is its program folder (its copy holds the
+// program's files too) are restored.
 TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
 {
     FolderAndCopy f;
@@ -3858,6 +4049,8 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
                    "FOTOS/LISTA-DA-COPIA.json", "a lista de uma cópia"),
         withInside("uma pasta com o registro de um destino dentro", "com-registro",
                    "FOTOS/backup.log", "o registro das cópias de um destino"),
+        withInside("uma pasta com a trava de um destino dentro", "com-trava",
+                   "FOTOS/backup.lck", "o registro das cópias de um destino"),
         {"a pasta do programa",
          [&] {
              const QString program = dataLike("programa");

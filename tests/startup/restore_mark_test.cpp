@@ -50,8 +50,10 @@ QString programReader(const QString& folder)
 // previous version's lines (with a "comando=" injected after the copy, a second "copia=", a
 // carriage return, raw bytes), and what no restore wrote (JSON another reader would take
 // differently: a raw control character in a string, a lone surrogate, a letter not in ASCII, a
-// wrong format; garbage; nothing). Both readers give the same copy, folder and fault, and show
-// and quote the copy alike.
+// wrong format; what only one of the two decoders would take, NaN and Infinity, numbers past a
+// double or written as the standard does not write them, an escape it has not, nesting deeper
+// than a mark may be, 3,000 brackets deep; garbage; nothing). Both readers give the same copy,
+// folder and fault, and show and quote the copy alike.
 TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -86,6 +88,22 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
         {"JSON then more", R"({"formato": 2, "copia": "/m/c"} x)", false},
         {"garbage", QByteArray("\x00\x01\xfe garbage = \n\x7f", 17), false},
         {"nothing", "", false},
+        {"NaN", R"({"formato": 2, "copia": "/m/c", "pasta": "/d", "x": NaN})", false},
+        {"Infinity", R"({"formato": 2, "copia": "/m/c", "x": [Infinity, -Infinity]})", false},
+        {"a number past a double", R"({"formato": 2, "copia": "/m/c", "x": 1e400})", false},
+        {"an integer past a double", "{\"formato\": 2, \"copia\": \"/m/c\", \"x\": 1"
+                                         + QByteArray(400, '0') + "}", false},
+        {"a number too small for a double", R"({"formato": 2, "copia": "/m/c", "x": 2e-324})", false},
+        {"numbers at a double's ends", R"({"formato": 2, "copia": "/m/c", "x": [1.7976931348623157e308, 4.9e-324, 1e-310, 0e-400, -0, 12345678901234567890123]})", true},
+        {"a number ending in a point", R"({"formato": 2, "copia": "/m/c", "x": 1.})", false},
+        {"a number starting with a point", R"({"formato": 2, "copia": "/m/c", "x": -.5})", false},
+        {"an escape JSON has not", R"({"formato": 2, "copia": "/m/\U0041"})", false},
+        {"nested as deep as a mark may be", R"({"formato": 2, "copia": "/m/c", "x": )"
+                                                + QByteArray(15, '[') + QByteArray(15, ']') + "}", true},
+        {"nested one deeper", R"({"formato": 2, "copia": "/m/c", "x": )" + QByteArray(16, '[')
+                                  + QByteArray(16, ']') + "}", false},
+        {"nested deeper in a string only", R"({"formato": 2, "copia": "/m/[[[[[[[[[[[[[[[[[[{{", "x": [[]]})", true},
+        {"3,000 nested brackets", "{\"x\": " + QByteArray(3000, '[') + QByteArray(3000, ']') + "}", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
