@@ -1,9 +1,10 @@
 // Keys and clicks judged once, as the X server sends them, in the program itself on an X server
 // with a window manager: double digits and letters typed in one burst, faster than a hand types
 // (as a program typing for the clerk gives them), all reach the entry, also past a field's
-// question; a key let go in another program's window is pressed again at home; and a mark of the
-// time that never comes back, on one window, blinds no other: the client lookup then takes an
-// Enter given 300 ms after it was up.
+// question; a key let go in another program's window is pressed again at home, and a key already
+// down in another program's window when the keyboard comes is held: its repeats answer nothing;
+// and a mark of the time that never comes back, on one window, blinds no other: the client lookup
+// then takes an Enter given 300 ms after it was up.
 #include "orders/ui/cadastra_servico.h"
 #include "registers/ui/cadastra_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
@@ -50,6 +51,12 @@ class KeyLetGoElsewhereX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
 private slots:
     void aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtHome();
+};
+
+class KeyDownAsTheKeyboardComesX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void aKeyAlreadyDownWhenTheKeyboardComesAnswersNothing();
 };
 
 class LostMarkX11Test : public x11_clerk::ScreenTest {
@@ -232,6 +239,117 @@ void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtH
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
+namespace {
+
+// The window a row answers: a message, or the client lookup.
+enum class Answered {
+    // "F11 Finalizar Recebimento" on an order with no garment: "Você precisa pelo menos incluir
+    // um item".
+    Message,
+    // A telephone not on file and a click on "F11 Finalizar Recebimento": the client lookup.
+    Lookup,
+};
+
+// The window of the row up a person's time, with the keyboard.
+bool answeredUp(Answered answered)
+{
+    if (answered == Answered::Message)
+        return Clerk::question() != nullptr;
+    auto* lookup = Clerk::open<PesquisaClientes>();
+    return lookup && x11_clerk::isUp(*lookup) && Clerk::hasTheKeys(lookup);
+}
+
+// The window of the row answered: the message closed, or a client chosen in the lookup.
+bool answered(Answered answered)
+{
+    if (answered == Answered::Message)
+        return !Clerk::shownQuestion();
+    return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
+}
+
+// The window of the row opened, up a person's time: an order with no garment, or a telephone
+// not on file, and a click on "F11 Finalizar Recebimento".
+void openAnswered(Clerk& clerk, Answered answered)
+{
+    if (answered == Answered::Message) {
+        clerk.newOrder();
+    } else {
+        clerk.openNewOrder();
+        clerk.input.type(UnknownPhone);
+        clerk.waitForTyping(UnknownPhone);
+    }
+    clerk.clickOn([] {
+        auto* form = Clerk::open<CadastraServico>();
+        return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
+    });
+    clerk.waitUntil(QStringLiteral("the window up"), [answered] { return answeredUp(answered); });
+}
+
+} // namespace
+
+// A message up, and the client lookup up: the clerk in another program's window presses Enter
+// there and holds it; that window closes on the press (as another program's dialog does) and the
+// keyboard comes back to vestrina while the key is still down, its repeats arriving. They answer
+// nothing: the message stays up, no client is chosen. The key let go, a new Enter answers the
+// window.
+void KeyDownAsTheKeyboardComesX11Test::aKeyAlreadyDownWhenTheKeyboardComesAnswersNothing()
+{
+    const std::pair<const char*, Answered> rows[] = {
+        {"the message", Answered::Message},
+        {"the client lookup", Answered::Lookup},
+    };
+    const QStringList problems = x11_clerk::runAtTheCounter([&](Clerk& clerk, QStringList& wrong) {
+        clerk.logIn();
+        for (const auto& [rowName, row] : rows) {
+            const QString name = QString::fromLatin1(rowName);
+            openAnswered(clerk, row);
+            x11_clerk::ServerKeys* keys = clerk.gui([] { return new x11_clerk::ServerKeys; });
+            x11_clerk::DeliveredKeys* delivered =
+                clerk.gui([] { return new x11_clerk::DeliveredKeys; });
+            const unsigned long other = clerk.input.focusOwnWindow();
+            if (other == 0) {
+                clerk.failures << QStringLiteral("the other program's window did not show");
+                throw x11_clerk::GaveUp{};
+            }
+            clerk.waitUntil(name + QStringLiteral(": the keyboard gone from the program"),
+                            [] { return QGuiApplication::focusWindow() == nullptr; });
+            clerk.input.keyDown("Return");
+            clerk.input.closeOwnWindow(other);
+            clerk.waitUntil(name + QStringLiteral(": the keyboard back in the program"),
+                            [] { return QGuiApplication::focusWindow() != nullptr; });
+            const int before = clerk.gui([keys] { return keys->count(); });
+            clerk.waitUntil(name + QStringLiteral(": five repeats of the held Enter"),
+                            [keys, before] { return keys->count() >= before + 5; });
+            clerk.input.keyUp("Return");
+            const std::uint32_t lastRepeat = clerk.gui([keys] { return keys->last(); });
+            clerk.waitUntil(name + QStringLiteral(": the last repeat handed to the program"),
+                            [delivered, lastRepeat] { return delivered->has(lastRepeat); });
+            clerk.gui([] {});
+            const int repeats = clerk.gui([keys, before] { return keys->count() - before; });
+            clerk.gui([keys, delivered] {
+                delete keys;
+                delete delivered;
+            });
+            if (clerk.gui([row] { return answered(row); })) {
+                wrong << name + QStringLiteral(": answered by the repeats of an Enter pressed "
+                                               "in another program (%1 repeats); ")
+                                    .arg(repeats)
+                        + clerk.gui(&Clerk::pictureOfTheScreen);
+            } else {
+                // The clerk's own Enter, once he has let the key go.
+                clerk.waitUntil(name + QStringLiteral(": the window up"),
+                                [row] { return answeredUp(row); });
+                clerk.keyHandled("Return");
+                clerk.waitUntil(name + QStringLiteral(": answered by a new Enter"),
+                                [row] { return answered(row); });
+            }
+            clerk.cancelOrder();
+        }
+        clerk.quit();
+    });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
 // Windows that take no key given before they are up (dropInputBeforeUp), opened and closed one
 // after another, their marks come back; one of them, before it closes, gets a notice of a mark it
 // never asked for (as a mark whose window went before it came back leaves its notice behind).
@@ -308,5 +426,6 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
 
 UI_TEST_CLASS(TypedBurstX11Test)
 UI_TEST_CLASS(KeyLetGoElsewhereX11Test)
+UI_TEST_CLASS(KeyDownAsTheKeyboardComesX11Test)
 UI_TEST_CLASS(LostMarkX11Test)
 #include "judged_keys_x11_uitest.moc"
