@@ -9,19 +9,24 @@
 #include "registers/ui/cadastra_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "registers/ui/pesquisa_entregador.h"
+#include "reports/grids/ui/crosstab_settings_window.h"
 #include "shell/ui/input_judge.h"
 #include "shell/ui/type_ahead.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -29,6 +34,7 @@ using orders::CadastraServico;
 using registers::CadastraEntregador;
 using registers::PesquisaClientes;
 using registers::PesquisaEntregador;
+using reports::grids::CrosstabSettingsWindow;
 using x11_clerk::Clerk;
 using x11_clerk::letPass;
 
@@ -350,30 +356,90 @@ void KeyDownAsTheKeyboardComesX11Test::aKeyAlreadyDownWhenTheKeyboardComesAnswer
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
+namespace {
+
+// Closes a window as the notice of its mark of the time reaches the program, before the program
+// reads it (a native filter installed after the program's goes first), as its close box closes
+// it: the window goes before its up mark came back. Made, read and deleted on the program's
+// thread.
+class CloseAtItsMark final : public QAbstractNativeEventFilter {
+public:
+    explicit CloseAtItsMark(std::function<QWidget*()> window) : m_window(std::move(window))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~CloseAtItsMark() override { qApp->removeNativeEventFilter(this); }
+    bool closed() const { return m_closed; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (m_closed || type != "xcb_generic_event_t"
+            || (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F)
+                != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto& notice = *static_cast<const xcb_property_notify_event_t*>(message);
+        QWidget* window = m_window();
+        if (notice.atom != x11_clerk::UpMarks::get()->markAtom() || !window
+            || !window->isVisible() || window->window()->internalWinId() != notice.window)
+            return false;
+        m_closed = true;
+        window->close();
+        return false;
+    }
+
+private:
+    std::function<QWidget*()> m_window;
+    bool m_closed = false;
+};
+
+// The grid's settings window, shown.
+CrosstabSettingsWindow* gridSettings()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* settings = qobject_cast<CrosstabSettingsWindow*>(w); settings && settings->isVisible())
+            return settings;
+    return nullptr;
+}
+
+} // namespace
+
 // Windows that take no key given before they are up (dropInputBeforeUp), opened and closed one
-// after another, their marks come back; one of them, before it closes, gets a notice of a mark it
-// never asked for (as a mark whose window went before it came back leaves its notice behind).
-// Then a telephone not on file and a click on "F11 Finalizar Recebimento": the client lookup,
-// and an Enter 300 ms after its up mark chooses its client.
+// after another: bare windows, one of which gets a notice of a mark it never asked for (as a mark
+// whose window went before it came back leaves its notice behind) and one closed before its up
+// mark came back; then the grid's settings window ("Configuração da Grade", after "&Sim" in
+// "4-Grade Notas em Aberto"), closed before its up mark came back too. Then a telephone not on
+// file and a click on "F11 Finalizar Recebimento": the client lookup, and an Enter 300 ms after its
+// up mark chooses its client.
 void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
 {
     const QStringList problems = x11_clerk::runAtTheCounter([&](Clerk& clerk, QStringList& wrong) {
         clerk.logIn();
         for (int i = 0; i < 6; ++i) {
-            QPointer<QWidget> window = clerk.gui([] {
+            const bool closedBeforeItsMark = i == 4;
+            auto window = std::make_shared<QPointer<QWidget>>();
+            CloseAtItsMark* closer = closedBeforeItsMark
+                ? clerk.gui([window] { return new CloseAtItsMark([window] { return window->data(); }); })
+                : nullptr;
+            clerk.gui([window] {
                 auto* w = new QWidget;
                 w->setAttribute(Qt::WA_DeleteOnClose);
                 w->resize(200, 100);
                 shell::dropInputBeforeUp(*w);
+                *window = w;
                 w->show();
-                return QPointer<QWidget>(w);
             });
+            if (closedBeforeItsMark) {
+                clerk.waitUntil(QStringLiteral("window %1 closed as its mark came").arg(i),
+                                [closer, window] { return closer->closed() && !*window; });
+                clerk.gui([closer] { delete closer; });
+                continue;
+            }
             clerk.waitUntil(QStringLiteral("window %1 up").arg(i), [window] {
-                return window && x11_clerk::upTime(*window).has_value();
+                return *window && x11_clerk::upTime(**window).has_value();
             });
             if (i == 2) {
                 const auto native =
-                    clerk.gui([window] { return static_cast<unsigned long>(window->winId()); });
+                    clerk.gui([window] { return static_cast<unsigned long>((*window)->winId()); });
                 const std::size_t before =
                     clerk.gui([] { return x11_clerk::UpMarks::get()->noticeCount(); });
                 clerk.input.appendEmptyProperty(native, "_VESTRINA_TIME_MARK");
@@ -382,12 +448,24 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
                 });
             }
             clerk.gui([window] {
-                if (window)
-                    window->close();
+                if (*window)
+                    (*window)->close();
             });
             clerk.waitUntil(QStringLiteral("window %1 closed").arg(i),
-                            [window] { return !window; });
+                            [window] { return !*window; });
         }
+        // The grid's settings, closed as its mark comes.
+        x11_clerk::fillOpenOrdersGrid(clerk);
+        CloseAtItsMark* closer = clerk.gui([] {
+            return new CloseAtItsMark([] { return static_cast<QWidget*>(gridSettings()); });
+        });
+        clerk.input.altKey("s");
+        clerk.waitUntil(QStringLiteral("the grid's settings closed as its mark came"),
+                        [closer] { return closer->closed() && !gridSettings(); });
+        clerk.gui([closer] { delete closer; });
+        clerk.waitUntil(QStringLiteral("the grid's window gone"), [] {
+            return !Clerk::procedureWindow(QString::fromLatin1(x11_clerk::OpenOrdersGrid.name));
+        });
         clerk.openNewOrder();
         clerk.input.type(UnknownPhone);
         clerk.waitForTyping(UnknownPhone);
@@ -420,7 +498,7 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
             wrong << QStringLiteral("no client shown");
         }
         clerk.cancelOrderAndQuit();
-    });
+    }, x11_clerk::openOrderToday);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
