@@ -1,6 +1,8 @@
 // Every key and click judged once, as the X server sends it; the server's marks of the time.
 #include "shell/ui/input_judge.h"
 
+#include "shell/ui/time_marks.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -72,6 +73,16 @@ public:
             qApp->removeNativeEventFilter(this);
     }
 
+    // A window of the program made on the server: its keyboard's notices are asked for.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface && watched->isWindowType()
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceCreated)
+            tellKeysDown(static_cast<xcb_window_t>(static_cast<QWindow*>(watched)->winId()));
+        return false;
+    }
+
     KeyRuns& runs() { return m_runs; }
 
     std::optional<InputJudgement> judgementOf(const QEvent& event)
@@ -105,24 +116,34 @@ public:
         xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, window, m_atom, XCB_ATOM_INTEGER,
                             32, 0, nullptr);
         xcb_flush(m_connection);
-        const std::uint64_t mark = ++m_asked;
-        m_marks.emplace(mark, std::nullopt);
-        m_awaited[window].push_back(mark);
-        return mark;
+        return m_marks.asked(window);
     }
-    std::optional<std::uint32_t> timeOf(std::uint64_t mark) const
+    TimeMarks& marks() { return m_marks; }
+
+    // The keyboard to `window` at once (before the window manager gives it, a moment later).
+    // A window that is not on the screen by the time the server reads this is refused it, and
+    // nothing is said.
+    void focus(xcb_window_t window)
     {
-        const auto found = m_marks.find(mark);
-        return found == m_marks.end() ? std::nullopt : found->second;
+        const xcb_void_cookie_t asked = xcb_set_input_focus_checked(
+            m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_discard_reply(m_connection, asked.sequence);
     }
-    void forget(std::uint64_t mark) { m_marks.erase(mark); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & 0x7F) {
+        const auto kind = event->response_type & 0x7F;
+        if (m_keymapAwaited && kind != XCB_KEYMAP_NOTIFY) {
+            // A window that did not tell its keys with the keyboard (Qt asked for its events
+            // again): the keys let go meanwhile are up, asked of the server now.
+            tellKeysDown(*m_keymapAwaited);
+            m_keymapAwaited.reset();
+            keysFromServer();
+        }
+        switch (kind) {
         case XCB_KEY_PRESS: {
             const auto& key = *static_cast<const xcb_key_press_event_t*>(message);
             wait({true, key.detail, key.time, m_runs.keyPressed(key.detail, key.time)});
@@ -150,31 +171,25 @@ public:
             return false;
         }
         case XCB_FOCUS_IN:
-            // The keyboard back: the keys let go meanwhile are up.
-            keysFromServer();
+            // The keyboard comes: the window tells the keys down right after.
+            m_keymapAwaited = static_cast<const xcb_focus_in_event_t*>(message)->event;
             return false;
-        case XCB_DESTROY_NOTIFY: {
-            const auto window = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
-            if (const auto found = m_awaited.find(window); found != m_awaited.end()) {
-                for (const std::uint64_t mark : found->second)
-                    m_marks.erase(mark);
-                m_awaited.erase(found);
-            }
+        case XCB_KEYMAP_NOTIFY: {
+            // The keys down as the keyboard came (or the pointer): let go or pressed elsewhere.
+            m_keymapAwaited.reset();
+            std::array<std::uint8_t, 32> keymap{};
+            const auto& keys = *static_cast<const xcb_keymap_notify_event_t*>(message);
+            std::memcpy(keymap.data() + 1, keys.keys, sizeof keys.keys);
+            m_runs.keysDown(keymap);
             return false;
         }
+        case XCB_DESTROY_NOTIFY:
+            m_marks.windowGone(static_cast<const xcb_destroy_notify_event_t*>(message)->window);
+            return false;
         case XCB_PROPERTY_NOTIFY: {
             const auto& notice = *static_cast<const xcb_property_notify_event_t*>(message);
-            if (notice.atom != m_atom)
-                return false;
-            const auto found = m_awaited.find(notice.window);
-            if (found == m_awaited.end() || found->second.empty())
-                return false;
-            const std::uint64_t mark = found->second.front();
-            found->second.pop_front();
-            if (found->second.empty())
-                m_awaited.erase(found);
-            if (const auto m = m_marks.find(mark); m != m_marks.end())
-                m->second = notice.time;
+            if (notice.atom == m_atom)
+                m_marks.noticed(notice.window, notice.time);
             return false;
         }
         default:
@@ -204,6 +219,10 @@ private:
           m_runs(repeats, reactionMs)
     {
         qApp->installNativeEventFilter(this);
+        qApp->installEventFilter(this);
+        for (QWindow* window : QGuiApplication::allWindows())
+            if (window->handle())
+                tellKeysDown(static_cast<xcb_window_t>(window->winId()));
     }
 
     void wait(const Waiting& judged)
@@ -220,6 +239,28 @@ private:
             m_clicks.pop_front();
     }
 
+    // The server tells the keys down right after the window gets the keyboard (or the pointer),
+    // in the order of the keys it sends: asked for on each window of the program that takes
+    // keys, beside the events Qt asked for.
+    void tellKeysDown(xcb_window_t window)
+    {
+        // A window gone meanwhile is no error to tell.
+        xcb_generic_error_t* gone = nullptr;
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), &gone));
+        std::free(gone);
+        if (!attributes || !(attributes->your_event_mask & XCB_EVENT_MASK_KEY_PRESS)
+            || (attributes->your_event_mask & XCB_EVENT_MASK_KEYMAP_STATE))
+            return;
+        const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_KEYMAP_STATE;
+        const xcb_void_cookie_t asked = xcb_change_window_attributes_checked(
+            m_connection, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_discard_reply(m_connection, asked.sequence);
+        xcb_flush(m_connection);
+    }
+
+    // The keys down now, asked of the server: only those let go are taken from it (a key it
+    // holds down now may have been pressed after the keyboard came, and still be on its way).
     void keysFromServer()
     {
         const auto reply =
@@ -228,7 +269,7 @@ private:
             return;
         std::array<std::uint8_t, 32> keymap{};
         std::memcpy(keymap.data(), reply->keys, keymap.size());
-        m_runs.keysDown(keymap);
+        m_runs.keysDown(keymap, false);
     }
 
     // The toolkit makes one key event of each the server sends, in the order it sends them: a
@@ -341,9 +382,8 @@ private:
     std::unordered_map<const QEvent*, Carrying> m_carrying;
     std::deque<const QEvent*> m_order;   // of m_carrying, oldest first
     std::deque<InputJudgement> m_clicks;   // the last button presses
-    std::uint64_t m_asked = 0;
-    std::map<std::uint64_t, std::optional<std::uint32_t>> m_marks;   // awaited or come
-    std::map<xcb_window_t, std::deque<std::uint64_t>> m_awaited;    // by window, oldest first
+    TimeMarks m_marks;
+    std::optional<xcb_window_t> m_keymapAwaited;   // the window that got the keyboard last
 };
 
 } // namespace
@@ -398,14 +438,23 @@ std::uint64_t askTimeMark(QWindow& window)
 
 std::optional<std::uint32_t> timeOfMark(std::uint64_t mark)
 {
-    const InputJudge* judge = InputJudge::get();
-    return judge ? judge->timeOf(mark) : std::nullopt;
+    InputJudge* judge = InputJudge::get();
+    return judge ? judge->marks().timeOf(mark) : std::nullopt;
 }
 
 void forgetTimeMark(std::uint64_t mark)
 {
     if (InputJudge* judge = InputJudge::get())
-        judge->forget(mark);
+        judge->marks().forget(mark);
+}
+
+void takeKeyboard(QWindow& window)
+{
+    InputJudge* judge = InputJudge::get();
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (judge && focus && focus != &window && window.isTopLevel() && window.isExposed()
+        && !(window.flags() & Qt::WindowDoesNotAcceptFocus))
+        judge->focus(static_cast<xcb_window_t>(window.winId()));
 }
 
 } // namespace shell

@@ -5,14 +5,16 @@
 // it; a key held back and sent on later carries the judgement it had when it was typed. The
 // program asks the server, on its own connection, to send a held key's repeats as presses with
 // no release between (XKB's detectable auto-repeat); where it does not, the server's repeat
-// interval tells them. When the program gets the keyboard back (a window of its own takes the
-// focus) the keys down are taken again from the server: a key let go in another program's
-// window is not held for ever.
+// interval tells them. When the program gets the keyboard (a window of its own takes the focus)
+// the server tells the keys down then, in the order of the keys it sends (each window of the
+// program asks for its keyboard's notices): a key let go in another program's window is not
+// held for ever, and a key already down (pressed in another program's window, Enter that closed
+// another program's dialog) is held: its repeats are repeats until it is let go, and reach no
+// window.
 //
 // The server's marks of the time: a property of no length appended to a window of the program,
 // whose notice comes back stamped with the server's time, after every key and click the server
-// stamped before. Each notice names its window and is matched to the oldest mark awaited on that
-// window; the marks of a window that goes away are forgotten with it.
+// stamped before; matched to their notices by window (time_marks.h).
 //
 // Without an X server (the offscreen platform of the tests) nothing is judged.
 
@@ -52,6 +54,13 @@ public:
 int reactionTime();
 // Another reaction time from now on (0: the person's again), for the X server tests of the rule.
 void setReactionTime(int ms);
+
+// The keyboard to `window` (a window of the program's own that is on the screen) at once, when
+// the program has it on another of its windows: the window manager gives it a moment later, on a
+// busy machine much later, and the keys given meanwhile would go to the window under it (which a
+// modal window shuts out). Asked before the window's mark of the time, every key the server
+// stamps after the mark goes to the window.
+void takeKeyboard(QWindow& window);
 
 // Asks the server for a mark of the time on the window `window` (its native window); returns the
 // mark's number, 0 without an X server.

@@ -11,6 +11,10 @@
 //   the same time, as a burst of two presses of one key given by a program also comes: there the
 //   pair is a repeat only when the key's press before it is at least the repeat interval older.
 //   The first press of a pair is never a repeat.
+//   A key the server says is down when the program gets the keyboard (pressed in another
+//   program's window, or while the program did not have it) is held: each press of it until it
+//   is let go is a repeat, of a press that did not reach the program (from a server that sends
+//   repeats as a release and a press, the pair that follows such a key's release too).
 // - The presses of keys and buttons given less than a person's time to answer (the reaction time)
 //   after the one before are one run, given without looking; a repeat belongs to its press, and
 //   to its press's run, and is no press of the person's since.
@@ -20,7 +24,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <utility>
 
 namespace shell {
 
@@ -29,7 +32,8 @@ struct InputJudgement {
     std::uint32_t time = 0;       // the server's stamp of the event
     std::uint32_t press = 0;      // the stamp of the press it belongs to: its own, or the press a
                                   // repeat repeats; 0 when that press did not reach the program
-    std::uint32_t runStart = 0;   // the stamp of the first press of its run
+    std::uint32_t runStart = 0;   // the stamp of the first press of its run; 0 when its press
+                                  // did not reach the program
     bool repeat = false;          // the server repeats a key held down
 };
 
@@ -46,9 +50,11 @@ public:
     InputJudgement keyPressed(std::uint32_t code, std::uint32_t time);
     InputJudgement keyReleased(std::uint32_t code, std::uint32_t time);
     InputJudgement buttonPressed(std::uint32_t time);
-    // The keys down as the server tells them now (a bit per key code, the X key map): a key the
-    // rules hold down and the server does not was let go where the program did not see it.
-    void keysDown(const std::array<std::uint8_t, 32>& keymap);
+    // The keys down as the server tells them now (a bit per key code, the X key map), as the
+    // program gets the keyboard: a key the rules hold down and the server does not was let go
+    // where the program did not see it; with `held`, a key the server holds down and the rules
+    // do not was pressed where the program did not see it, and is held from now on.
+    void keysDown(const std::array<std::uint8_t, 32>& keymap, bool held = true);
 
     void setReactionMs(int ms) { m_reactionMs = ms; }
     int reactionMs() const { return m_reactionMs; }
@@ -61,6 +67,7 @@ private:
         std::uint32_t runStart = 0;   // the run of that press
         std::uint32_t last = 0;       // its last press or repeat
         bool repeated = false;        // its last event was a repeat
+        bool downElsewhere = false;   // down when the keyboard came: held until it is let go
     };
     bool isRepeat(const Key& key, std::uint32_t code, std::uint32_t time) const;
     std::uint32_t runOf(std::uint32_t time);
@@ -70,8 +77,13 @@ private:
     std::map<std::uint32_t, Key> m_keys;   // by key code
     std::optional<std::uint32_t> m_lastInput;   // the last press of a key or button
     std::uint32_t m_runStart = 0;
-    // The key let go last and when, while no other key event came since.
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> m_lastRelease;
+    // The key let go last, while no other key event came since.
+    struct Release {
+        std::uint32_t code;
+        std::uint32_t time;
+        bool downElsewhere;   // it was down when the keyboard came
+    };
+    std::optional<Release> m_lastRelease;
 };
 
 } // namespace shell

@@ -416,7 +416,7 @@ protected:
         const bool pressed = event->type() != QEvent::KeyRelease
             && event->type() != QEvent::MouseButtonRelease;
         const std::optional<std::uint32_t> up = m_mark != 0 ? timeOfMark(m_mark) : std::nullopt;
-        if (pressed && up
+        if (pressed && !judged->repeat && up
             && static_cast<std::int32_t>(judged->runStart - *up) >= reactionTime()) {
             // The person's own: so is everything after it.
             stop();
@@ -449,6 +449,9 @@ private:
         QWindow* handle = m_window ? m_window->window()->windowHandle() : nullptr;
         if (m_stopped || !handle)
             return;
+        // Up from the mark on: every key given after it comes to the window, however late the
+        // window manager gives it the keyboard.
+        takeKeyboard(*handle);
         m_mark = askTimeMark(*handle);
         QTimer::singleShot(reactionTime(), this, &InputBeforeUp::checkMark);
     }

@@ -1,26 +1,32 @@
 // Keys and clicks judged once, as the X server sends them, in the program itself on an X server
 // with a window manager: double digits and letters typed in one burst, faster than a hand types
 // (as a program typing for the clerk gives them), all reach the entry, also past a field's
-// question; a key let go in another program's window is pressed again at home; and a mark of the
-// time that never comes back, on one window, blinds no other: the client lookup then takes an
-// Enter given 300 ms after it was up.
+// question; a key let go in another program's window is pressed again at home, and a key already
+// down in another program's window when the keyboard comes is held: its repeats answer nothing;
+// and a mark of the time that never comes back, on one window, blinds no other: the client lookup
+// then takes an Enter given 300 ms after it was up.
 #include "orders/ui/cadastra_servico.h"
 #include "registers/ui/cadastra_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "registers/ui/pesquisa_entregador.h"
+#include "reports/grids/ui/crosstab_settings_window.h"
 #include "shell/ui/input_judge.h"
 #include "shell/ui/type_ahead.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -28,6 +34,7 @@ using orders::CadastraServico;
 using registers::CadastraEntregador;
 using registers::PesquisaClientes;
 using registers::PesquisaEntregador;
+using reports::grids::CrosstabSettingsWindow;
 using x11_clerk::Clerk;
 using x11_clerk::letPass;
 
@@ -50,6 +57,12 @@ class KeyLetGoElsewhereX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
 private slots:
     void aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtHome();
+};
+
+class KeyDownAsTheKeyboardComesX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void aKeyAlreadyDownWhenTheKeyboardComesAnswersNothing();
 };
 
 class LostMarkX11Test : public x11_clerk::ScreenTest {
@@ -232,30 +245,201 @@ void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtH
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
+namespace {
+
+// The window a row answers: a message, or the client lookup.
+enum class Answered {
+    // "F11 Finalizar Recebimento" on an order with no garment: "Você precisa pelo menos incluir
+    // um item".
+    Message,
+    // A telephone not on file and a click on "F11 Finalizar Recebimento": the client lookup.
+    Lookup,
+};
+
+// The window of the row up a person's time, with the keyboard.
+bool answeredUp(Answered answered)
+{
+    if (answered == Answered::Message)
+        return Clerk::question() != nullptr;
+    auto* lookup = Clerk::open<PesquisaClientes>();
+    return lookup && x11_clerk::isUp(*lookup) && Clerk::hasTheKeys(lookup);
+}
+
+// The window of the row answered: the message closed, or a client chosen in the lookup.
+bool answered(Answered answered)
+{
+    if (answered == Answered::Message)
+        return !Clerk::shownQuestion();
+    return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
+}
+
+// The window of the row opened, up a person's time: an order with no garment, or a telephone
+// not on file, and a click on "F11 Finalizar Recebimento".
+void openAnswered(Clerk& clerk, Answered answered)
+{
+    if (answered == Answered::Message) {
+        clerk.newOrder();
+    } else {
+        clerk.openNewOrder();
+        clerk.input.type(UnknownPhone);
+        clerk.waitForTyping(UnknownPhone);
+    }
+    clerk.clickOn([] {
+        auto* form = Clerk::open<CadastraServico>();
+        return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
+    });
+    clerk.waitUntil(QStringLiteral("the window up"), [answered] { return answeredUp(answered); });
+}
+
+} // namespace
+
+// A message up, and the client lookup up: the clerk in another program's window presses Enter
+// there and holds it; that window closes on the press (as another program's dialog does) and the
+// keyboard comes back to vestrina while the key is still down, its repeats arriving. They answer
+// nothing: the message stays up, no client is chosen. The key let go, a new Enter answers the
+// window.
+void KeyDownAsTheKeyboardComesX11Test::aKeyAlreadyDownWhenTheKeyboardComesAnswersNothing()
+{
+    const std::pair<const char*, Answered> rows[] = {
+        {"the message", Answered::Message},
+        {"the client lookup", Answered::Lookup},
+    };
+    const QStringList problems = x11_clerk::runAtTheCounter([&](Clerk& clerk, QStringList& wrong) {
+        clerk.logIn();
+        for (const auto& [rowName, row] : rows) {
+            const QString name = QString::fromLatin1(rowName);
+            openAnswered(clerk, row);
+            x11_clerk::ServerKeys* keys = clerk.gui([] { return new x11_clerk::ServerKeys; });
+            x11_clerk::DeliveredKeys* delivered =
+                clerk.gui([] { return new x11_clerk::DeliveredKeys; });
+            const unsigned long other = clerk.input.focusOwnWindow();
+            if (other == 0) {
+                clerk.failures << QStringLiteral("the other program's window did not show");
+                throw x11_clerk::GaveUp{};
+            }
+            clerk.waitUntil(name + QStringLiteral(": the keyboard gone from the program"),
+                            [] { return QGuiApplication::focusWindow() == nullptr; });
+            clerk.input.keyDown("Return");
+            clerk.input.closeOwnWindow(other);
+            clerk.waitUntil(name + QStringLiteral(": the keyboard back in the program"),
+                            [] { return QGuiApplication::focusWindow() != nullptr; });
+            const int before = clerk.gui([keys] { return keys->count(); });
+            clerk.waitUntil(name + QStringLiteral(": five repeats of the held Enter"),
+                            [keys, before] { return keys->count() >= before + 5; });
+            clerk.input.keyUp("Return");
+            const std::uint32_t lastRepeat = clerk.gui([keys] { return keys->last(); });
+            clerk.waitUntil(name + QStringLiteral(": the last repeat handed to the program"),
+                            [delivered, lastRepeat] { return delivered->has(lastRepeat); });
+            clerk.gui([] {});
+            const int repeats = clerk.gui([keys, before] { return keys->count() - before; });
+            clerk.gui([keys, delivered] {
+                delete keys;
+                delete delivered;
+            });
+            if (clerk.gui([row] { return answered(row); })) {
+                wrong << name + QStringLiteral(": answered by the repeats of an Enter pressed "
+                                               "in another program (%1 repeats); ")
+                                    .arg(repeats)
+                        + clerk.gui(&Clerk::pictureOfTheScreen);
+            } else {
+                // The clerk's own Enter, once he has let the key go.
+                clerk.waitUntil(name + QStringLiteral(": the window up"),
+                                [row] { return answeredUp(row); });
+                clerk.keyHandled("Return");
+                clerk.waitUntil(name + QStringLiteral(": answered by a new Enter"),
+                                [row] { return answered(row); });
+            }
+            clerk.cancelOrder();
+        }
+        clerk.quit();
+    });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+namespace {
+
+// Closes a window as the notice of its mark of the time reaches the program, before the program
+// reads it (a native filter installed after the program's goes first), as its close box closes
+// it: the window goes before its up mark came back. Made, read and deleted on the program's
+// thread.
+class CloseAtItsMark final : public QAbstractNativeEventFilter {
+public:
+    explicit CloseAtItsMark(std::function<QWidget*()> window) : m_window(std::move(window))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~CloseAtItsMark() override { qApp->removeNativeEventFilter(this); }
+    bool closed() const { return m_closed; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (m_closed || type != "xcb_generic_event_t"
+            || (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F)
+                != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto& notice = *static_cast<const xcb_property_notify_event_t*>(message);
+        QWidget* window = m_window();
+        if (notice.atom != x11_clerk::UpMarks::get()->markAtom() || !window
+            || !window->isVisible() || window->window()->internalWinId() != notice.window)
+            return false;
+        m_closed = true;
+        window->close();
+        return false;
+    }
+
+private:
+    std::function<QWidget*()> m_window;
+    bool m_closed = false;
+};
+
+// The grid's settings window, shown.
+CrosstabSettingsWindow* gridSettings()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* settings = qobject_cast<CrosstabSettingsWindow*>(w); settings && settings->isVisible())
+            return settings;
+    return nullptr;
+}
+
+} // namespace
+
 // Windows that take no key given before they are up (dropInputBeforeUp), opened and closed one
-// after another, their marks come back; one of them, before it closes, gets a notice of a mark it
-// never asked for (as a mark whose window went before it came back leaves its notice behind).
-// Then a telephone not on file and a click on "F11 Finalizar Recebimento": the client lookup,
-// and an Enter 300 ms after its up mark chooses its client.
+// after another: bare windows, one of which gets a notice of a mark it never asked for (as a mark
+// whose window went before it came back leaves its notice behind) and one closed before its up
+// mark came back; then the grid's settings window ("Configuração da Grade", after "&Sim" in
+// "4-Grade Notas em Aberto"), closed before its up mark came back too. Then a telephone not on
+// file and a click on "F11 Finalizar Recebimento": the client lookup, and an Enter 300 ms after its
+// up mark chooses its client.
 void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
 {
     const QStringList problems = x11_clerk::runAtTheCounter([&](Clerk& clerk, QStringList& wrong) {
         clerk.logIn();
         for (int i = 0; i < 6; ++i) {
-            QPointer<QWidget> window = clerk.gui([] {
+            const bool closedBeforeItsMark = i == 4;
+            auto window = std::make_shared<QPointer<QWidget>>();
+            CloseAtItsMark* closer = closedBeforeItsMark
+                ? clerk.gui([window] { return new CloseAtItsMark([window] { return window->data(); }); })
+                : nullptr;
+            clerk.gui([window] {
                 auto* w = new QWidget;
                 w->setAttribute(Qt::WA_DeleteOnClose);
                 w->resize(200, 100);
                 shell::dropInputBeforeUp(*w);
+                *window = w;
                 w->show();
-                return QPointer<QWidget>(w);
             });
+            if (closedBeforeItsMark) {
+                clerk.waitUntil(QStringLiteral("window %1 closed as its mark came").arg(i),
+                                [closer, window] { return closer->closed() && !*window; });
+                clerk.gui([closer] { delete closer; });
+                continue;
+            }
             clerk.waitUntil(QStringLiteral("window %1 up").arg(i), [window] {
-                return window && x11_clerk::upTime(*window).has_value();
+                return *window && x11_clerk::upTime(**window).has_value();
             });
             if (i == 2) {
                 const auto native =
-                    clerk.gui([window] { return static_cast<unsigned long>(window->winId()); });
+                    clerk.gui([window] { return static_cast<unsigned long>((*window)->winId()); });
                 const std::size_t before =
                     clerk.gui([] { return x11_clerk::UpMarks::get()->noticeCount(); });
                 clerk.input.appendEmptyProperty(native, "_VESTRINA_TIME_MARK");
@@ -264,12 +448,24 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
                 });
             }
             clerk.gui([window] {
-                if (window)
-                    window->close();
+                if (*window)
+                    (*window)->close();
             });
             clerk.waitUntil(QStringLiteral("window %1 closed").arg(i),
-                            [window] { return !window; });
+                            [window] { return !*window; });
         }
+        // The grid's settings, closed as its mark comes.
+        x11_clerk::fillOpenOrdersGrid(clerk);
+        CloseAtItsMark* closer = clerk.gui([] {
+            return new CloseAtItsMark([] { return static_cast<QWidget*>(gridSettings()); });
+        });
+        clerk.input.altKey("s");
+        clerk.waitUntil(QStringLiteral("the grid's settings closed as its mark came"),
+                        [closer] { return closer->closed() && !gridSettings(); });
+        clerk.gui([closer] { delete closer; });
+        clerk.waitUntil(QStringLiteral("the grid's window gone"), [] {
+            return !Clerk::procedureWindow(QString::fromLatin1(x11_clerk::OpenOrdersGrid.name));
+        });
         clerk.openNewOrder();
         clerk.input.type(UnknownPhone);
         clerk.waitForTyping(UnknownPhone);
@@ -302,11 +498,12 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
             wrong << QStringLiteral("no client shown");
         }
         clerk.cancelOrderAndQuit();
-    });
+    }, x11_clerk::openOrderToday);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 UI_TEST_CLASS(TypedBurstX11Test)
 UI_TEST_CLASS(KeyLetGoElsewhereX11Test)
+UI_TEST_CLASS(KeyDownAsTheKeyboardComesX11Test)
 UI_TEST_CLASS(LostMarkX11Test)
 #include "judged_keys_x11_uitest.moc"

@@ -1057,46 +1057,9 @@ void BlindKeysX11Test::keysGivenBlindAfterTheWindowIsUpReachNone()
 
 namespace {
 
-// A range or selection window of the reports and grids with a client entry.
-struct ClientWindow {
-    const char* name;        // the procedure, under which its client's history is kept
-    const char* menu;        // the keys after Alt+C that open it
-    const char* entry;       // the client entry's name
-};
-
-QLineEdit* clientEntry(const ClientWindow& w)
-{
-    shell::ProcedureWindow* window = Clerk::procedureWindow(QString::fromLatin1(w.name));
-    return window ? window->findChild<QLineEdit*>(QString::fromLatin1(w.entry)) : nullptr;
-}
-
-// The window opened from the menu (a grid's settings of its page taken as they are first), the
-// keyboard in it.
-void openClientWindow(Clerk& clerk, const ClientWindow& w)
-{
-    clerk.input.altKey("c");
-    for (const char* k = w.menu; *k; ++k)
-        clerk.input.key(std::string(1, *k).c_str());
-    const auto up = [&w] {
-        return Clerk::hasTheKeys(Clerk::procedureWindow(QString::fromLatin1(w.name)));
-    };
-    clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(": the window"), [&up] {
-        return up()
-            || (QApplication::activeWindow()
-                && !qobject_cast<shell::Main*>(QApplication::activeWindow()));
-    });
-    if (!clerk.gui(up)) {
-        // "Selecione uma Saída": "Papel", as it stands.
-        clerk.clickOn([] {
-            QWidget* choice = QApplication::activeWindow();
-            for (auto* button : choice ? choice->findChildren<QPushButton*>() : QList<QPushButton*>())
-                if (button->text().remove(u'&') == QLatin1String("OK"))
-                    return static_cast<QWidget*>(button);
-            return static_cast<QWidget*>(nullptr);
-        });
-        clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(": the window"), up);
-    }
-}
+using x11_clerk::ClientWindow;
+using x11_clerk::clientEntry;
+using x11_clerk::openClientWindow;
 
 // The lookup's close button, then the window's "&Não": nothing left open.
 void leaveClientWindow(Clerk& clerk, const ClientWindow& w, const QString& name)
@@ -1296,7 +1259,9 @@ namespace {
 // The presses the X server sent the program, by their stamps, as they come (before any part of
 // the program may drop them): from the moment it is armed, the first click's (a button press of
 // the input extension, through which Qt takes the mouse, or of the core protocol) and the first
-// key's after that click. Read on the program's thread.
+// key's after that click, and whether the server gave that key to a window a modal window of the
+// program shuts out (the window manager had not given the keyboard to the window that came up):
+// no window of the program takes it. Read on the program's thread.
 class ServerPresses final : public QAbstractNativeEventFilter {
 public:
     ServerPresses()
@@ -1321,9 +1286,11 @@ public:
     {
         click.reset();
         key.reset();
+        keyShutOut = false;
     }
     std::optional<std::uint32_t> click;
     std::optional<std::uint32_t> key;
+    bool keyShutOut = false;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -1332,8 +1299,12 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & 0x7F) {
         case XCB_KEY_PRESS:
-            if (click && !key)
-                key = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+            if (click && !key) {
+                const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
+                key = press->time;
+                const QWindow* modal = QGuiApplication::modalWindow();
+                keyShutOut = modal && modal->handle() && modal->winId() != press->event;
+            }
             break;
         case XCB_BUTTON_PRESS:
             if (!click)
@@ -1553,10 +1524,11 @@ void ReactionTimeX11Test::anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
 // first client exactly when the server stamped it a person's time (250 ms) or more after the
 // lookup's up mark; otherwise the lookup stays open, nothing chosen. The same for the message a
 // click on "F11 Finalizar Recebimento" of an order with no garment brings up ("Você precisa pelo
-// menos incluir um item"): the Enter closes it exactly then. An Enter less than that
-// after the click is of the click's run, begun before the lookup was up; one later begins its
-// own run. The rows assert the relation from the stamps, whichever side the machine's pace
-// puts each delay on, and print them.
+// menos incluir um item"): the Enter closes it exactly then, however late the window manager
+// gives the message the keyboard (an Enter the server gave the window under the message before
+// that reaches no window). An Enter less than that after the click is of the click's run, begun
+// before the lookup was up; one later begins its own run. The rows assert the relation from the
+// stamps, whichever side the machine's pace puts each delay on, and print them.
 void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
 {
     const std::pair<const char*, Target> targets[] = {
@@ -1611,10 +1583,13 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                 [presses] { return presses->click && presses->key; });
                 const auto [click, enter] =
                     clerk.gui([presses] { return std::pair{*presses->click, *presses->key}; });
+                // Handed to a window, or given to one a modal window shuts out.
                 clerk.waitUntil(name + QStringLiteral(": Enter handed to the program"),
-                                [entered, e = enter] { return entered->find(e).has_value(); });
-                const EnterSeen::Seen seen =
-                    *clerk.gui([entered, e = enter] { return entered->find(e); });
+                                [entered, presses, e = enter] {
+                                    return entered->find(e).has_value() || presses->keyShutOut;
+                                });
+                const bool shutOut =
+                    !clerk.gui([entered, e = enter] { return entered->find(e).has_value(); });
                 if (message)
                     clerk.waitUntil(name + QStringLiteral(": the message shown"),
                                     [messagesShown, before] {
@@ -1623,7 +1598,11 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                 // Handled by now: chosen, or the message closed (the window left), or dropped
                 // (the window still open).
                 const bool chosen = !clerk.gui([] { return openedWindow() != nullptr; });
-                std::optional<std::uint32_t> up = seen.up;
+                // The window's up mark as the Enter was handed to it, if it was open then.
+                std::optional<std::uint32_t> up = clerk.gui([entered, e = enter] {
+                    const std::optional<EnterSeen::Seen> seen = entered->find(e);
+                    return seen ? seen->up : std::nullopt;
+                });
                 if (chosen && !message) {
                     clerk.waitUntil(name + QStringLiteral(": the client chosen shown"), [] {
                         return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
@@ -1657,7 +1636,9 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                  .arg(d, 4)
                                  .arg(markAfterClick, 4).arg(enterAfterMark, 5)
                                  .arg(static_cast<std::int32_t>(enter - click), 4)
-                                 .arg(chosen ? QStringLiteral("chosen") : QStringLiteral("open"));
+                                 .arg(chosen    ? QStringLiteral("chosen")
+                                          : shutOut ? QStringLiteral("open, Enter to the window under it")
+                                                    : QStringLiteral("open"));
                     ++(chosen ? chosenCount : keptCount);
                     if (chosen != due)
                         fault(QStringLiteral("Enter %1 ms after the mark (up %2 ms after the "
@@ -1665,7 +1646,9 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                   .arg(enterAfterMark)
                                   .arg(markAfterClick)
                                   .arg(chosen ? QStringLiteral("chose")
-                                              : QStringLiteral("chose nothing")));
+                                          : shutOut
+                                          ? QStringLiteral("given to the window under it")
+                                          : QStringLiteral("chose nothing")));
                 }
                 if (clerk.gui([] { return Clerk::open<CadastraItensServico>() != nullptr; })) {
                     clerk.input.key("Escape");
@@ -1776,39 +1759,14 @@ void HeldKeyX11Test::anEnterHeldOnAWrongPasswordTriesItOnce()
 void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
 {
     using reports::grids::CrosstabSettingsWindow;
-    const platform::DayNumber today = platform::today();
-    x11_clerk::Shop shop(
-        [today](test_support::ShopData& data) { x11_clerk::camisaOrder(data, today, "0"); });
+    x11_clerk::Shop shop(x11_clerk::openOrderToday);
     QVERIFY(shop.written);
-    const auto date = platform::dateFromDayNumber(today);
-    QVERIFY(date);
-    const QString month = QStringLiteral("%1").arg(date->month, 2, 10, QLatin1Char('0'));
-    const QString year = QString::number(date->year);
     QStringList wrong;
     const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
         const auto fault = [&wrong](const QString& what) { wrong << what; };
         clerk.logIn();
-        const ClientWindow grid{"GradeNotasEmAberto", "b64", "?Cliente1"};
-        const QString name = QString::fromLatin1(grid.name);
-        openClientWindow(clerk, grid);
-        for (const auto& [field, value] :
-             {std::pair{"?Numero1", QStringLiteral("1")}, std::pair{"?Numero2", QStringLiteral("1")},
-              std::pair{"?Numero3", month}, std::pair{"?Numero4", year},
-              std::pair{"?Numero5", month}, std::pair{"?Numero6", year}}) {
-            const auto entry = [field = QString::fromLatin1(field), &name] {
-                shell::ProcedureWindow* window = Clerk::procedureWindow(name);
-                return window ? window->findChild<QLineEdit*>(field) : nullptr;
-            };
-            clerk.clickOn([entry] { return static_cast<QWidget*>(entry()); });
-            clerk.waitUntil(name + QStringLiteral(": the focus in ") + QString::fromLatin1(field),
-                            [entry] { return entry() && entry()->hasFocus(); });
-            clerk.input.ctrlKey("a");
-            clerk.input.key("BackSpace");
-            clerk.input.type(value);
-            clerk.waitUntil(name + QStringLiteral(": ") + value, [entry, value] {
-                return entry() && entry()->text().trimmed().endsWith(value);
-            });
-        }
+        const QString name = QString::fromLatin1(x11_clerk::OpenOrdersGrid.name);
+        x11_clerk::fillOpenOrdersGrid(clerk);
         typeWhileDrawn<CrosstabSettingsWindow>(
             clerk, name, [&clerk] { clerk.input.altKey("s"); }, {"xy"});
         clerk.waitUntil(name + QStringLiteral(": the grid's settings up"), [] {

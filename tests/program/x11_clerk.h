@@ -13,6 +13,7 @@
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "platform/access/access_store.h"
+#include "platform/dates/dates.h"
 #include "platform/tables/typed.h"
 #include "program/program_entry.h"
 #include "program/vestrina_start.h"
@@ -53,6 +54,7 @@
 #include <map>
 #include <set>
 #include <optional>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -312,6 +314,8 @@ public:
 
     // How many notices of marks the program has read.
     std::size_t noticeCount() const { return m_notices.size(); }
+    // The property whose notices are the marks.
+    xcb_atom_t markAtom() const { return m_atom; }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -882,6 +886,87 @@ public:
     std::atomic<bool> done{false};
     ClickCount* clicks = nullptr;   // made and read on the program's thread
 };
+
+// ---- The reports' and grids' windows ----------------------------------------------------------
+
+// A range or selection window of the reports and grids with a client entry.
+struct ClientWindow {
+    const char* name;        // the procedure, under which its client's history is kept
+    const char* menu;        // the keys after Alt+C that open it
+    const char* entry;       // the client entry's name
+};
+
+// "4-Grade Notas em Aberto": the open orders by deliverer, a grid.
+inline constexpr ClientWindow OpenOrdersGrid{"GradeNotasEmAberto", "b64", "?Cliente1"};
+
+inline QLineEdit* clientEntry(const ClientWindow& w)
+{
+    shell::ProcedureWindow* window = Clerk::procedureWindow(QString::fromLatin1(w.name));
+    return window ? window->findChild<QLineEdit*>(QString::fromLatin1(w.entry)) : nullptr;
+}
+
+// The window opened from the menu (a grid's settings of its page taken as they are first), the
+// keyboard in it.
+inline void openClientWindow(Clerk& clerk, const ClientWindow& w)
+{
+    clerk.input.altKey("c");
+    for (const char* k = w.menu; *k; ++k)
+        clerk.input.key(std::string(1, *k).c_str());
+    const auto up = [&w] {
+        return Clerk::hasTheKeys(Clerk::procedureWindow(QString::fromLatin1(w.name)));
+    };
+    clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(": the window"), [&up] {
+        return up()
+            || (QApplication::activeWindow()
+                && !qobject_cast<shell::Main*>(QApplication::activeWindow()));
+    });
+    if (!clerk.gui(up)) {
+        // "Selecione uma Saída": "Papel", as it stands.
+        clerk.clickOn([] {
+            QWidget* choice = QApplication::activeWindow();
+            for (auto* button : choice ? choice->findChildren<QPushButton*>() : QList<QPushButton*>())
+                if (button->text().remove(u'&') == QLatin1String("OK"))
+                    return static_cast<QWidget*>(button);
+            return static_cast<QWidget*>(nullptr);
+        });
+        clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(": the window"), up);
+    }
+}
+
+// An open order of today on file (what a row adds to the shop): the open orders' grid has a row.
+inline void openOrderToday(test_support::ShopData& data)
+{
+    camisaOrder(data, platform::today(), "0");
+}
+
+// "4-Grade Notas em Aberto" on paper, deliverers 1 to 1 and this month typed in its window: its
+// "&Sim" brings the grid's settings window up.
+inline void fillOpenOrdersGrid(Clerk& clerk)
+{
+    const QString name = QString::fromLatin1(OpenOrdersGrid.name);
+    const auto date = platform::dateFromDayNumber(platform::today());
+    const QString month = QStringLiteral("%1").arg(date ? date->month : 1, 2, 10, QLatin1Char('0'));
+    const QString year = QString::number(date ? date->year : 2000);
+    openClientWindow(clerk, OpenOrdersGrid);
+    for (const auto& [field, value] :
+         {std::pair{"?Numero1", QStringLiteral("1")}, std::pair{"?Numero2", QStringLiteral("1")},
+          std::pair{"?Numero3", month}, std::pair{"?Numero4", year}, std::pair{"?Numero5", month},
+          std::pair{"?Numero6", year}}) {
+        const auto entry = [field = QString::fromLatin1(field), &name] {
+            shell::ProcedureWindow* window = Clerk::procedureWindow(name);
+            return window ? window->findChild<QLineEdit*>(field) : nullptr;
+        };
+        clerk.clickOn([entry] { return static_cast<QWidget*>(entry()); });
+        clerk.waitUntil(name + QStringLiteral(": the focus in ") + QString::fromLatin1(field),
+                        [entry] { return entry() && entry()->hasFocus(); });
+        clerk.input.ctrlKey("a");
+        clerk.input.key("BackSpace");
+        clerk.input.type(value);
+        clerk.waitUntil(name + QStringLiteral(": ") + value, [entry, value] {
+            return entry() && entry()->text().trimmed().endsWith(value);
+        });
+    }
+}
 
 // Runs vestrina's own start on the shop until the program has ended, with `work` done by a clerk
 // from the moment it starts. Returns what went wrong: the clerk's failures, a halt, an early end.
