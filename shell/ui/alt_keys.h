@@ -7,7 +7,9 @@
 //
 // The buttons and menus take their letters as shortcuts, before the key reaches any control:
 // what comes to a control with Alt held was claimed by none. An open menu keeps its own
-// letters, with or without Alt.
+// letters, with or without Alt. A letter that both the main frame's menu bar and a control of
+// the window active in the frame mark ("&A-Cadastros" and a browse's "&Ajuda") opens the menu,
+// every time: Qt alone would hand it to the menu and the control by turns.
 
 namespace shell {
 

@@ -14,6 +14,8 @@
 #include "tests/support/qt_test_classes.h"
 
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <iterator>
 #include <string>
@@ -160,6 +162,7 @@ class WindowComesBackX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
 private slots:
     void theWindowUnderAClosedOneTakesTheKeys();
+    void theKeysComeBackToTheControlThatHadThem();
 };
 
 class AltLettersX11Test : public x11_clerk::ScreenTest {
@@ -200,7 +203,9 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
         // F2 given once the order browse shows active again: the new order's form, the focus in
         // its telephone; else the fault, the form opened late by a click on the list.
         const auto f2OnTheBrowse = [&](const QString& name) {
+            if (!qEnvironmentVariableIsSet("IMMEDIATE"))
             clerk.waitUntil(name + QStringLiteral(": the order browse active"), orderBrowseActive);
+            else qDebug("IMM active=%d focus %s", clerk.gui(orderBrowseActive), qPrintable(clerk.gui(focusText)));
             const QString before = clerk.gui(focusText);
             clerk.keyGiven("F2", server, delivered);
             if (!clerk.gui([] { return Clerk::notEnded<CadastraServico>(false) != nullptr; })) {
@@ -301,6 +306,111 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
         if (!clerk.gui(panelActive))
             wrong << QStringLiteral("the quick-access panel clicked: the order browse took the "
                                     "activation back");
+        clerk.gui([server, delivered] {
+            delete server;
+            delete delivered;
+        });
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// The order browse with the clerk in its search field; "A-Cadastros" › "1-Clientes" by their
+// letters (Alt+A, 1), the client browse over it left with "Saída", six times in a row, only
+// letters typed between: each time Alt+A opens the menu (the browse's "&Ajuda" marks the same
+// letter), and "abc" typed once the order browse shows active again goes into its search field.
+void WindowComesBackX11Test::theKeysComeBackToTheControlThatHadThem()
+{
+    constexpr int Rounds = 6;
+    const Over clients{"the client browse", "PesquisaClientes", "1", "a", Leave::Exit};
+    // An order on file: the search field takes keys only over a list with rows.
+    const platform::DayNumber today = platform::today();
+    x11_clerk::Shop shop([today](test_support::ShopData& data) {
+        x11_clerk::camisaOrder(data, today, "10");
+    });
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        ServerKeys* server = clerk.gui([] { return new ServerKeys; });
+        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
+        const auto searchField = [] {
+            auto* browse = Clerk::open<PesquisaServico>();
+            return browse ? browse->findChild<QLineEdit*>(QStringLiteral("Locator")) : nullptr;
+        };
+        const auto inTheSearchField = [searchField] {
+            return searchField() && searchField()->hasFocus();
+        };
+        // Alt and the letter, or the key alone, handed to the program.
+        const auto given = [&](const char* key, bool alt) {
+            const int before = clerk.gui([server] { return server->count(); });
+            if (alt)
+                clerk.input.altKey(key);
+            else
+                clerk.input.key(key);
+            clerk.waitUntil(QStringLiteral("%1 handed to the program").arg(QLatin1String(key)),
+                            [server, delivered, before, presses = alt ? 2 : 1] {
+                                return server->count() >= before + presses
+                                    && delivered->has(server->last());
+                            });
+            clerk.gui([] {});
+        };
+        const auto cadastrosOpen = [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->title() == QLatin1String("&A-Cadastros");
+        };
+        // The clerk clicks into the search field and clears it.
+        const auto intoTheSearchField = [&](const QString& name) {
+            clerk.clickOn([searchField] { return static_cast<QWidget*>(searchField()); });
+            clerk.waitUntil(name + QStringLiteral(": the focus in the search field"),
+                            inTheSearchField);
+            clerk.input.ctrlKey("a");
+            clerk.input.key("BackSpace");
+            clerk.waitUntil(name + QStringLiteral(": the search field cleared"),
+                            [searchField] { return searchField()->text().isEmpty(); });
+        };
+        clerk.goToOrderBrowse();
+        intoTheSearchField(QStringLiteral("the start"));
+        for (int round = 1; round <= Rounds; ++round) {
+            const QString name = QStringLiteral("close %1").arg(round);
+            given("a", true);
+            if (!clerk.gui(cadastrosOpen)) {
+                // The fault: the browse's "Ajuda" took the letter. The menu opened by a click.
+                wrong << name + QStringLiteral(": Alt+A opened no menu; the keys went to ")
+                        + clerk.gui(focusText);
+                clerk.click([] {
+                    auto* frame = qobject_cast<shell::Main*>(QApplication::activeWindow());
+                    QMenuBar* bar = frame ? frame->menuBar() : nullptr;
+                    QAction* cadastros = bar ? bar->actions().value(0) : nullptr;
+                    return cadastros
+                        ? Clerk::onScreen(bar, bar->actionGeometry(cadastros).center())
+                        : QPoint();
+                });
+                clerk.waitUntil(name + QStringLiteral(": the menu open"), cadastrosOpen);
+            }
+            clerk.input.key("1");
+            clerk.waitUntil(name + QStringLiteral(": the client browse"), [] {
+                return Clerk::hasTheKeys(
+                    Clerk::procedureWindow(QStringLiteral("PesquisaClientes")));
+            });
+            leaveOver(clerk, clients, name);
+            clerk.waitUntil(name + QStringLiteral(": the order browse active"), orderBrowseActive);
+            const QString before = clerk.gui([searchField] { return searchField()->text(); });
+            for (const char* letter : {"a", "b", "c"})
+                given(letter, false);
+            const auto [text, keys] = clerk.gui([searchField] {
+                return std::pair(searchField()->text(), focusText());
+            });
+            if (text != before + QStringLiteral("abc")) {
+                wrong << name
+                        + QStringLiteral(": the search field holds \"%1\", the keys went to %2")
+                              .arg(text, keys);
+                intoTheSearchField(name);
+                continue;
+            }
+            // The search field cleared as the clerk does it, the focus staying there.
+            clerk.input.ctrlKey("a");
+            clerk.input.key("BackSpace");
+            clerk.waitUntil(name + QStringLiteral(": the search field cleared"),
+                            [searchField] { return searchField()->text().isEmpty(); });
+        }
         clerk.gui([server, delivered] {
             delete server;
             delete delivered;

@@ -1,6 +1,7 @@
 // Alt with a letter offscreen: one that no button of the window marks types nothing into a report
 // range window's entry and moves no list, while the window's own Alt keys still click their
-// buttons and an open menu still takes its items' letters.
+// buttons and an open menu still takes its items' letters. A letter that the main window's menu
+// bar and a button of the window active in it both mark opens the menu every time.
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "shell/ui/alt_keys.h"
@@ -12,8 +13,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +32,7 @@ private slots:
     void anAltLetterNoButtonMarksTypesNothingInARangeWindow_data();
     void anAltLetterNoButtonMarksTypesNothingInARangeWindow();
     void aListAndAnOpenMenuUnderAltLetters();
+    void aLetterTheMenuBarMarksOpensTheMenuEveryTime();
 };
 
 void AltKeysTest::anAltLetterNoButtonMarksTypesNothingInARangeWindow_data()
@@ -108,6 +113,60 @@ void AltKeysTest::aListAndAnOpenMenuUnderAltLetters()
     });
     menu.exec(window.mapToGlobal(QPoint(10, 10)));
     QVERIFY(chosen);
+}
+
+// A main window whose menu bar has "&A-Cadastros", and in its area a window with an entry, an
+// "&Ajuda" button (the menu bar's letter) and an "&OK" button (a letter of its own). Alt+A four
+// times in a row, the entry with the focus, the menu closed with Escape each time: the menu opens
+// each time, its first item lit, "Ajuda" is never pressed and the focus goes back to the entry.
+// Alt+O, which the menu bar does not mark, presses "OK".
+void AltKeysTest::aLetterTheMenuBarMarksOpensTheMenuEveryTime()
+{
+    installAltKeys();
+    QMainWindow frame;
+    QMenu* cadastros = frame.menuBar()->addMenu(QStringLiteral("&A-Cadastros"));
+    cadastros->addAction(QStringLiteral("&1-Clientes"));
+    cadastros->addAction(QStringLiteral("&2-Roupas"));
+    frame.menuBar()->addMenu(QStringLiteral("&B-Editar"))->addAction(QStringLiteral("&Copiar"));
+    auto* area = new QMdiArea;
+    frame.setCentralWidget(area);
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    auto* entry = new QLineEdit;
+    auto* help = new QPushButton(QStringLiteral("&Ajuda"));
+    auto* ok = new QPushButton(QStringLiteral("&OK"));
+    for (QWidget* w : std::initializer_list<QWidget*>{entry, help, ok})
+        layout->addWidget(w);
+    int helped = 0;
+    int accepted = 0;
+    connect(help, &QPushButton::clicked, &frame, [&helped] { ++helped; });
+    connect(ok, &QPushButton::clicked, &frame, [&accepted] { ++accepted; });
+    area->addSubWindow(window)->show();
+    frame.resize(800, 600);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    entry->setFocus();
+    QTRY_VERIFY(entry->hasFocus());
+    QTest::keyClick(entry, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(accepted, 1);
+    QTRY_VERIFY(entry->hasFocus());
+
+    for (int press = 1; press <= 4; ++press) {
+        const QByteArray name = QByteArray("press ") + QByteArray::number(press);
+        QTest::keyClick(entry, Qt::Key_A, Qt::AltModifier);
+        // "Ajuda" pressed by its letter shows down at once, and takes the focus.
+        QVERIFY2(!help->isDown() && !help->hasFocus(), name.constData());
+        QVERIFY2(QApplication::activePopupWidget() == cadastros, name.constData());
+        QCOMPARE(cadastros->activeAction(), cadastros->actions().value(0));
+        QTest::keyClick(cadastros, Qt::Key_Escape);
+        if (frame.menuBar()->hasFocus())
+            QTest::keyClick(frame.menuBar(), Qt::Key_Escape);
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QTRY_VERIFY2(!QApplication::activePopupWidget() && entry->hasFocus(), name.constData());
+    }
+    QCOMPARE(helped, 0);
 }
 
 UI_TEST_CLASS(AltKeysTest)
