@@ -84,8 +84,6 @@ QStyle::StandardPixmap toolbarPixmap(int code)
     }
 }
 
-// Keeps the context of a procedure whose window is not a ProcedureWindow for as long as the
-// window lives.
 void tell(AppState& app, const QString& text)
 {
     app.messages->show({text, QStringLiteral("Atenção"), startup::MessageIcon::Exclamation,
@@ -95,7 +93,7 @@ void tell(AppState& app, const QString& text)
 } // namespace
 
 Main::Main(AppState& app, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_context(std::make_unique<ProcedureContext>(app))
+    : QMainWindow(parent), m_app(app), m_context(std::make_shared<ProcedureContext>(app))
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromUtf8(DesignTitle));

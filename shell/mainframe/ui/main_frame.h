@@ -98,7 +98,7 @@ private:
     QString folderInUseText() const;
 
     AppState& m_app;
-    std::unique_ptr<ProcedureContext> m_context;
+    std::shared_ptr<ProcedureContext> m_context;
     std::unique_ptr<ProcedureFrame> m_frame;
     std::unique_ptr<OperatorSession> m_previousOperator;   // LoginHandleQueue: restored at closing
     QMdiArea* m_mdi = nullptr;

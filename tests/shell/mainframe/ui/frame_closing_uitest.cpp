@@ -1,7 +1,8 @@
 // The main frame's closing and its windows under the offscreen platform: a form holding typing
-// when the frame closes, a window closed by its title bar, the panels that only the frame
-// closes, the window menu's arrangements, the status panel after a change of login, the help
-// button, the program's icon on every window, and the frame's first place.
+// when the frame closes, a form deleted after the browse whose context it works through, a
+// window closed by its title bar, the panels that only the frame closes, the window menu's
+// arrangements, the status panel after a change of login, the help button, the program's icon
+// on every window, and the frame's first place.
 #include "shell/mainframe/ui/lembrete.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
@@ -12,6 +13,7 @@
 #include "shell/frames/ui/form_window.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/appearance_services.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
@@ -32,7 +34,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace shell;
 using startup::MessageButton;
@@ -111,6 +115,34 @@ public:
         s.form = [](ProcedureContext& c) -> ProcedureWindow* { return new SettingsForm(c); };
         return s;
     }
+};
+
+// A form that holds a table of its own and gives it back as it is deleted, as an insert form
+// holding a code does. It notes whether the context it works through still existed then, asking
+// the program state, never the context, which may be gone.
+class GivesBackATable final : public ProcedureWindow {
+public:
+    GivesBackATable(ProcedureContext& context, std::vector<bool>& contextThere)
+        : ProcedureWindow(context, {QStringLiteral("CadastraTeste"), {}, 2, false, false}),
+          m_app(context.app()), m_context(&context), m_contextThere(contextThere),
+          m_table(&context.useTable(startup::usuarioTable()))
+    {
+    }
+    ~GivesBackATable() override
+    {
+        const bool there = std::find(m_app.liveContexts.begin(), m_app.liveContexts.end(),
+                                     m_context)
+            != m_app.liveContexts.end();
+        m_contextThere.push_back(there);
+        if (there)
+            m_context->releaseTable(*m_table);
+    }
+
+private:
+    AppState& m_app;
+    ProcedureContext* m_context;
+    std::vector<bool>& m_contextThere;
+    platform::tables::TableInstance* m_table;
 };
 
 // A program that logs "caixa" in with every right, with the shell's panels and the shop
@@ -215,6 +247,7 @@ class FrameClosingTest : public QObject {
 private slots:
     void closingAsksAboutTypingBeforeAnythingCloses();
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
+    void aFormDeletedAfterItsBrowseStillHasItsContext();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
     void theQuickAccessShowsItsCaptionsWhole();
@@ -299,6 +332,74 @@ void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
     QCOMPARE(ended->second, 0);
     QCOMPARE(desk.context.navigationRequest(), 0);
     caller->finish(Response::Completed);
+}
+
+// A browse started as the menu starts it (in a context of its own) calls a form that works
+// through the browse's context; the two windows are then deleted in the orders Qt may delete
+// them, also when the form has closed and its deletion still waits for an event loop, as the
+// frame's windows do once the frame has closed. The form's last act on its tables finds the
+// context there every time.
+void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
+{
+    enum class Order {
+        BrowseWithFormOpen,    // the browse deleted while it is calling the form
+        BrowseAfterFormClosed, // the form closed, the browse deleted before it
+        FormAfterItClosed,     // the form closed and deleted, then the browse
+        FrameAtOnce,           // the frame closed with both open and deleted at once
+    };
+    const std::pair<const char*, Order> cases[] = {
+        {"browse deleted, form open", Order::BrowseWithFormOpen},
+        {"form closed, browse deleted first", Order::BrowseAfterFormClosed},
+        {"form closed and deleted first", Order::FormAfterItClosed},
+        {"frame closed and deleted", Order::FrameAtOnce},
+    };
+    QStringList contextGone;
+    for (const auto& [name, order] : cases) {
+        Shop shop;
+        std::vector<bool> contextThere;
+        auto& procedures = shop.app.services.procedures;
+        procedures[QStringLiteral("PesquisaClientes")] = [](ProcedureContext& c) -> QWidget* {
+            return new Plain(c, QStringLiteral("PesquisaClientes"));
+        };
+        procedures[QStringLiteral("CadastraTeste")] =
+            [&contextThere](ProcedureContext& c) -> QWidget* {
+            return new GivesBackATable(c, contextThere);
+        };
+        const auto callForm = [](QWidget* browse) {
+            auto* caller = qobject_cast<ProcedureWindow*>(browse);
+            return caller
+                && callNamedProcedure(*caller, QStringLiteral("CadastraTeste"), Request::Insert)
+                == NamedCall::Called;
+        };
+        if (order == Order::FrameAtOnce) {
+            Main frame(shop.app);
+            QVERIFY2(frame.open(), name);
+            frame.choose(-5);
+            QVERIFY2(callForm(windowIn<Plain>(frame)), name);
+            QVERIFY2(windowIn<GivesBackATable>(frame), name);
+            QVERIFY2(frame.close(), name);
+        } else {
+            QMdiArea area;
+            area.show();
+            ProcedureContext menu(shop.app);
+            QWidget* browse =
+                startNamedProcedure(menu, QStringLiteral("PesquisaClientes"), &area);
+            QVERIFY2(callForm(browse), name);
+            auto* form = dynamic_cast<GivesBackATable*>(area.activeSubWindow()->widget());
+            QVERIFY2(form, name);
+            std::vector<QPointer<QMdiSubWindow>> hosts{hostOf(browse), hostOf(form)};
+            if (order != Order::BrowseWithFormOpen)
+                form->finish(Response::Cancelled);
+            if (order == Order::FormAfterItClosed)
+                std::reverse(hosts.begin(), hosts.end());
+            for (const QPointer<QMdiSubWindow>& host : hosts)
+                delete host.data();
+        }
+        QCOMPARE(contextThere.size(), std::size_t{1});
+        if (!contextThere.front())
+            contextGone << QString::fromLatin1(name);
+    }
+    QCOMPARE(contextGone.join(QStringLiteral(", ")), QString());
 }
 
 void FrameClosingTest::panelsStayUntilTheFrameOrTheirOwnButtonClosesThem()
