@@ -125,7 +125,11 @@ Main::~Main()
 {
     if (!m_closed && m_frame)
         closingSequence();
-    // The MDI windows go, newest first, while the contexts they may borrow still exist.
+    // The MDI windows go newest first, so that every caller goes after the windows it called:
+    // those the closing closed, whose deletion waits for an event loop that no longer runs (the
+    // area no longer lists them), then those still open.
+    for (const QPointer<QMdiSubWindow>& sub : m_closedWindows)
+        delete sub.data();
     const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         delete QPointer<QMdiSubWindow>(*it).data();
@@ -698,7 +702,8 @@ void Main::closeEvent(QCloseEvent* event)
 // Every window settles first, newest first: a form asks about typing not saved, so one
 // "Cancelar" leaves everything open as it was, and nothing typed is lost without a "Não". Then
 // they close, called procedures first (the newest windows) so that every caller closes after
-// its callee, the frame's panels with them; then the procedures in windows of their own.
+// its callee, the frame's panels with them; then the procedures in windows of their own. The
+// frame deletes the closed MDI windows in the same order as it goes.
 bool Main::closeChildren()
 {
     std::vector<QPointer<QMdiSubWindow>> windows;
@@ -725,6 +730,7 @@ bool Main::closeChildren()
             return false;
     }
     m_ownWindows.clear();
+    m_closedWindows = std::move(windows);
     return true;
 }
 

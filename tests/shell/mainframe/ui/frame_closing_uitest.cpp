@@ -338,7 +338,8 @@ void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
 // through the browse's context; the two windows are then deleted in the orders Qt may delete
 // them, also when the form has closed and its deletion still waits for an event loop, as the
 // frame's windows do once the frame has closed. The form's last act on its tables finds the
-// context there every time.
+// context there every time; a browse deleted with its form open, and the frame, delete the form
+// first.
 void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
 {
     enum class Order {
@@ -347,14 +348,19 @@ void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
         FormAfterItClosed,     // the form closed and deleted, then the browse
         FrameAtOnce,           // the frame closed with both open and deleted at once
     };
-    const std::pair<const char*, Order> cases[] = {
-        {"browse deleted, form open", Order::BrowseWithFormOpen},
-        {"form closed, browse deleted first", Order::BrowseAfterFormClosed},
-        {"form closed and deleted first", Order::FormAfterItClosed},
-        {"frame closed and deleted", Order::FrameAtOnce},
+    struct Case {
+        const char* name;
+        Order order;
+        const char* deleted;   // the windows in the order they were deleted
+    };
+    const Case cases[] = {
+        {"browse deleted, form open", Order::BrowseWithFormOpen, "form browse"},
+        {"form closed, browse deleted first", Order::BrowseAfterFormClosed, "browse form"},
+        {"form closed and deleted first", Order::FormAfterItClosed, "form browse"},
+        {"frame closed and deleted", Order::FrameAtOnce, "form browse"},
     };
     QStringList contextGone;
-    for (const auto& [name, order] : cases) {
+    for (const auto& [name, order, deleted] : cases) {
         Shop shop;
         std::vector<bool> contextThere;
         auto& procedures = shop.app.services.procedures;
@@ -365,11 +371,19 @@ void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
             [&contextThere](ProcedureContext& c) -> QWidget* {
             return new GivesBackATable(c, contextThere);
         };
-        const auto callForm = [](QWidget* browse) {
+        QStringList deletions;
+        const auto callForm = [&deletions](QWidget* browse) {
             auto* caller = qobject_cast<ProcedureWindow*>(browse);
-            return caller
-                && callNamedProcedure(*caller, QStringLiteral("CadastraTeste"), Request::Insert)
-                == NamedCall::Called;
+            if (!caller
+                || callNamedProcedure(*caller, QStringLiteral("CadastraTeste"), Request::Insert)
+                    != NamedCall::Called)
+                return false;
+            QObject::connect(caller, &QObject::destroyed, [&deletions] { deletions << "browse"; });
+            for (QWidget* w : QApplication::allWidgets())
+                if (dynamic_cast<GivesBackATable*>(w))
+                    QObject::connect(w, &QObject::destroyed,
+                                     [&deletions] { deletions << "form"; });
+            return true;
         };
         if (order == Order::FrameAtOnce) {
             Main frame(shop.app);
@@ -398,6 +412,7 @@ void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
         QCOMPARE(contextThere.size(), std::size_t{1});
         if (!contextThere.front())
             contextGone << QString::fromLatin1(name);
+        QCOMPARE(deletions.join(u' '), QString::fromLatin1(deleted));
     }
     QCOMPARE(contextGone.join(QStringLiteral(", ")), QString());
 }
