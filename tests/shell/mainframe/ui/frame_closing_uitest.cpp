@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -230,6 +231,18 @@ QPoint closeBoxOf(QMdiSubWindow* sub)
         .center();
 }
 
+// The shop settings' one record, as another station stores it.
+bool storeSettings(AppState& app, const QString& abbreviation)
+{
+    ProcedureContext station(app);
+    auto& usuario = station.useTable(startup::usuarioTable());
+    usuario.rec.usuarioEmprResu = abbreviation;
+    usuario.rec.tipoImpressora = 1;
+    const bool stored = bool(usuario.add());
+    station.releaseTable(usuario);
+    return stored;
+}
+
 QString storedAbbreviation(AppState& app)
 {
     ProcedureContext station(app);
@@ -248,6 +261,7 @@ private slots:
     void closingAsksAboutTypingBeforeAnythingCloses();
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
     void aFormDeletedAfterItsBrowseStillHasItsContext();
+    void aBrowseCallingAFormStaysOpenUntilTheFormEnds();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
     void theQuickAccessShowsItsCaptionsWhole();
@@ -269,15 +283,8 @@ void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
     };
     for (const auto& c : cases) {
         Shop shop;
-        {
-            ProcedureContext station(shop.app);
-            auto& usuario = station.useTable(startup::usuarioTable());
-            usuario.rec.usuarioEmprResu = QStringLiteral("Original");
-            usuario.rec.tipoImpressora = 1;
-            QVERIFY(usuario.add());
-            station.releaseTable(usuario);
-        }
-            Main frame(shop.app);
+        QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+        Main frame(shop.app);
         QVERIFY(frame.open());
         frame.choose(-3);
         auto* browse = windowIn<SettingsBrowse>(frame);
@@ -415,6 +422,44 @@ void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
         QCOMPARE(deletions.join(u' '), QString::fromLatin1(deleted));
     }
     QCOMPARE(contextGone.join(QStringLiteral(", ")), QString());
+}
+
+// While its form is open a browse refuses every close the clerk can give it ("Saída", its title
+// bar's close box) and a close by code, as the frame's: the form never outlives the browse whose
+// context it works through. Ctrl+F4 closes the active window, which is the form (the browse
+// cannot be made active meanwhile); then "Saída" closes the browse.
+void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
+{
+    Shop shop;
+    QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-3);
+    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
+    QVERIFY(browse);
+    browse->pressChange();
+    const QPointer<SettingsForm> form = windowIn<SettingsForm>(frame);
+    QVERIFY(form);
+    QMdiSubWindow* sub = hostOf(browse);
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"Saída", [&] { QTest::mouseClick(browse->closeButton(), Qt::LeftButton); }},
+        {"close box", [&] { QTest::mouseClick(sub, Qt::LeftButton, {}, closeBoxOf(sub)); }},
+        {"by code", [&] { QVERIFY(!sub->close()); }},
+    };
+    for (const auto& [name, close] : closes) {
+        close();
+        QCoreApplication::processEvents();
+        QVERIFY2(browse && !browse->isClosed() && form && !form->isClosed(), name);
+    }
+    frame.mdiArea()->setActiveSubWindow(sub);
+    QCOMPARE(frame.mdiArea()->activeSubWindow(), hostOf(form));
+    QTest::keyClick(form->abbreviation, Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!form || form->isClosed());
+    QVERIFY(browse && !browse->isClosed());
+    QTRY_VERIFY(browse->closeButton()->isEnabled() && sub->isEnabled());
+    QTest::mouseClick(browse->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!browse || browse->isClosed());
+    QVERIFY(frame.close());
 }
 
 void FrameClosingTest::panelsStayUntilTheFrameOrTheirOwnButtonClosesThem()
