@@ -1,7 +1,7 @@
 #pragma once
 // One procedure's context: its tables and data context, the request, response and navigation
-// codes, the procedure queue and saved positions. A procedure started from the frame owns one;
-// the forms it calls borrow it.
+// codes, the procedure queue and saved positions. A procedure started from the frame has one of
+// its own; the forms, lookups and windows it calls work through it too.
 
 #include "startup/data_context.h"
 #include "startup/table_mirrors.h"
@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace shell {
@@ -60,7 +61,13 @@ private:
     QStringList m_names;
 };
 
-class ProcedureContext {
+// Who keeps a context: a context made for windows is held by a std::shared_ptr, and every
+// window that works through it holds a share (its frame takes one as the window is made), so
+// the context ends with its last user whatever order the windows are deleted in: a form that
+// gives a table back as it goes never finds its caller's context freed under it. A context
+// made in a scope (a tool, a test) is held by no share; the windows made in it end in that
+// scope.
+class ProcedureContext : public std::enable_shared_from_this<ProcedureContext> {
 public:
     // A context over the program's data folder with the program's owner passwords, table hooks,
     // message sink and halt (all of which the program state must hold). Runs OnThreadStart
@@ -71,6 +78,9 @@ public:
     ~ProcedureContext();
     ProcedureContext(const ProcedureContext&) = delete;
     ProcedureContext& operator=(const ProcedureContext&) = delete;
+
+    // A share that keeps this context alive; empty for a context no std::shared_ptr holds.
+    std::shared_ptr<ProcedureContext> share() { return weak_from_this().lock(); }
 
     AppState& app() const { return m_app; }
     platform::tables::TableSet& tables() { return m_tables; }

@@ -14,16 +14,17 @@ namespace shell {
 
 namespace {
 
-// Keeps the context of a window that is not a procedure window for as long as the window lives.
+// A share of the context a window that is not a procedure window works through, kept for as
+// long as the window lives (a procedure window's frame keeps its own).
 class ContextHolder final : public QObject {
 public:
-    ContextHolder(std::unique_ptr<ProcedureContext> context, QObject* window)
+    ContextHolder(std::shared_ptr<ProcedureContext> context, QObject* window)
         : QObject(window), m_context(std::move(context))
     {
     }
 
 private:
-    std::unique_ptr<ProcedureContext> m_context;
+    std::shared_ptr<ProcedureContext> m_context;
 };
 
 } // namespace
@@ -72,7 +73,9 @@ NamedCall callNamedProcedure(ProcedureWindow& caller, const QString& name, Reque
                 return procedure;
             }
             if (made) {
-                // A window that is not a procedure lives no longer than its caller.
+                // A window that is not a procedure lives no longer than its caller, and keeps
+                // the context it works through as long as it lives.
+                new ContextHolder(context.share(), made);
                 made->setParent(&caller, Qt::Window);
                 made->setAttribute(Qt::WA_DeleteOnClose);
                 made->show();
@@ -91,7 +94,8 @@ QWidget* startNamedProcedure(ProcedureContext& caller, const QString& name, QMdi
         procedureNotDefined(caller, name);
         return nullptr;
     }
-    auto context = std::make_unique<ProcedureContext>(caller.app());
+    // Shared: the procedure's window keeps it, and so does every window that works through it.
+    auto context = std::make_shared<ProcedureContext>(caller.app());
     QWidget* made = (*registered)(*context);
     if (!made)
         return nullptr;

@@ -90,7 +90,7 @@ void procedureNotDefined(ProcedureContext& context, const QString& name)
 // ---- ProcedureFrame ----------------------------------------------------------------------------
 
 ProcedureFrame::ProcedureFrame(ProcedureContext& context, QWidget& window, ProcedureSetup setup)
-    : m_context(context), m_window(window), m_setup(std::move(setup))
+    : m_share(context.share()), m_context(context), m_window(window), m_setup(std::move(setup))
 {
     m_window.setProperty(FrameProperty, true);
     m_request = m_context.globalRequest();
@@ -374,7 +374,7 @@ ProcedureWindow::~ProcedureWindow()
     qDeleteAll(kids);
 }
 
-void ProcedureWindow::adoptContext(std::unique_ptr<ProcedureContext> context)
+void ProcedureWindow::adoptContext(std::shared_ptr<ProcedureContext> context)
 {
     m_ownContext = std::move(context);
 }

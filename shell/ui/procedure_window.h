@@ -51,7 +51,8 @@ class ProcedureFrame final : public QObject {
     Q_OBJECT
 public:
     // Takes the caller's request (the context's GlobalRequest, which goes back to 0 with the
-    // response, so the procedures this one calls start clean) and reads the rights.
+    // response, so the procedures this one calls start clean) and reads the rights. Holds a
+    // share of the context, when one is held by a std::shared_ptr, until the frame is gone.
     ProcedureFrame(ProcedureContext& context, QWidget& window, ProcedureSetup setup);
     ~ProcedureFrame() override;
 
@@ -116,6 +117,7 @@ private:
     bool enterAsTab(QWidget* focus);
     bool showEntryMenu(QLineEdit& entry, const QContextMenuEvent& event) const;
 
+    std::shared_ptr<ProcedureContext> m_share;   // first: the context outlives the frame
     ProcedureContext& m_context;
     QWidget& m_window;
     ProcedureSetup m_setup;
@@ -153,8 +155,10 @@ public:
     std::uint32_t rights() const { return m_frame->rights(); }
     ProcedureFrame& frame() const { return *m_frame; }
 
-    // A procedure started from the frame owns its context; the window then frees it last.
-    void adoptContext(std::unique_ptr<ProcedureContext> context);
+    // A procedure started from the frame holds its own context (a std::unique_ptr becomes
+    // shared here): the window lets it go last, and the windows that work through it
+    // afterwards keep it as long as they live.
+    void adoptContext(std::shared_ptr<ProcedureContext> context);
 
     // Opens the window as a sub-window of `area`. Returns false when the procedure ended before
     // its window opened (access denied: the message was shown, finished(Cancelled) was
@@ -231,7 +235,7 @@ private:
     QMdiSubWindow* subWindow() const;
     void endBeforeOpening();
 
-    std::unique_ptr<ProcedureContext> m_ownContext;   // first: freed after everything else
+    std::shared_ptr<ProcedureContext> m_ownContext;   // first: let go after everything else
     std::unique_ptr<ProcedureFrame> m_frame;
     QPointer<QDialog> m_dialogHost;
     QPointer<ProcedureWindow> m_callee;

@@ -655,6 +655,11 @@ public:
     // The middle of the close button of the sub-window that holds `window`, on the screen.
     static QPoint closeBoxOf(QWidget* window)
     {
+        return titleButtonOf(window, QStyle::SC_TitleBarCloseButton);
+    }
+    // The middle of the title bar's button `button` of the sub-window that holds `window`.
+    static QPoint titleButtonOf(QWidget* window, QStyle::SubControl button)
+    {
         auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
         if (!sub)
             return {};
@@ -668,8 +673,7 @@ public:
         const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
         const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub);
         title.rect = QRect(border, border, sub->width() - 2 * border, height);
-        const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &title,
-                                                       QStyle::SC_TitleBarCloseButton, sub);
+        const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &title, button, sub);
         return onScreen(sub, box.center());
     }
 
@@ -969,8 +973,10 @@ inline void fillOpenOrdersGrid(Clerk& clerk)
 }
 
 // Runs vestrina's own start on the shop until the program has ended, with `work` done by a clerk
-// from the moment it starts. Returns what went wrong: the clerk's failures, a halt, an early end.
-inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& work)
+// from the moment it starts; the backup notice shows as the frame closes only with
+// `backupNotice`. Returns what went wrong: the clerk's failures, a halt, an early end.
+inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& work,
+                              bool backupNotice = false)
 {
     program::VestrinaStart::prepareApplication();
     program::VestrinaStart start;
@@ -979,8 +985,9 @@ inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& wor
     start.options.shiftHeld = [] { return false; };
     start.options.shiftHeldAtStart = [] { return false; };
     const auto programMain = start.options.main;
-    start.options.main = [programMain](shell::AppState& app) {
-        app.services.backupReminder = [](QWidget*) { return false; };   // no notice at the end
+    start.options.main = [programMain, backupNotice](shell::AppState& app) {
+        if (!backupNotice)
+            app.services.backupReminder = [](QWidget*) { return false; };   // no notice at the end
         programMain(app);
     };
     UpMarks marks;
@@ -1013,10 +1020,12 @@ inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& wor
 // The program run on `shop` with `work` done by a clerk, who notes in `wrong` what the screen
 // showed amiss and goes on. Returns what went wrong: those faults, then the run's failures.
 inline QStringList runNotingFaults(Shop& shop,
-                                   const std::function<void(Clerk&, QStringList& wrong)>& work)
+                                   const std::function<void(Clerk&, QStringList& wrong)>& work,
+                                   bool backupNotice = false)
 {
     QStringList wrong;
-    const QStringList failures = runProgram(shop, [&](Clerk& clerk) { work(clerk, wrong); });
+    const QStringList failures =
+        runProgram(shop, [&](Clerk& clerk) { work(clerk, wrong); }, backupNotice);
     return wrong + failures;
 }
 

@@ -85,8 +85,6 @@ QStyle::StandardPixmap toolbarPixmap(int code)
     }
 }
 
-// Keeps the context of a procedure whose window is not a ProcedureWindow for as long as the
-// window lives.
 void tell(AppState& app, const QString& text)
 {
     app.messages->show({text, QStringLiteral("Atenção"), startup::MessageIcon::Exclamation,
@@ -96,7 +94,7 @@ void tell(AppState& app, const QString& text)
 } // namespace
 
 Main::Main(AppState& app, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_context(std::make_unique<ProcedureContext>(app))
+    : QMainWindow(parent), m_app(app), m_context(std::make_shared<ProcedureContext>(app))
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromUtf8(DesignTitle));
@@ -128,7 +126,11 @@ Main::~Main()
 {
     if (!m_closed && m_frame)
         closingSequence();
-    // The MDI windows go, newest first, while the contexts they may borrow still exist.
+    // The MDI windows go newest first, so that every caller goes after the windows it called:
+    // those the closing closed, whose deletion waits for an event loop that no longer runs (the
+    // area no longer lists them), then those still open.
+    for (const QPointer<QMdiSubWindow>& sub : m_closedWindows)
+        delete sub.data();
     const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         delete QPointer<QMdiSubWindow>(*it).data();
@@ -704,7 +706,8 @@ void Main::closeEvent(QCloseEvent* event)
 // Every window settles first, newest first: a form asks about typing not saved, so one
 // "Cancelar" leaves everything open as it was, and nothing typed is lost without a "Não". Then
 // they close, called procedures first (the newest windows) so that every caller closes after
-// its callee, the frame's panels with them; then the procedures in windows of their own.
+// its callee, the frame's panels with them; then the procedures in windows of their own. The
+// frame deletes the closed MDI windows in the same order as it goes.
 bool Main::closeChildren()
 {
     std::vector<QPointer<QMdiSubWindow>> windows;
@@ -731,6 +734,7 @@ bool Main::closeChildren()
             return false;
     }
     m_ownWindows.clear();
+    m_closedWindows = std::move(windows);
     return true;
 }
 

@@ -98,7 +98,7 @@ private:
     QString folderInUseText() const;
 
     AppState& m_app;
-    std::unique_ptr<ProcedureContext> m_context;
+    std::shared_ptr<ProcedureContext> m_context;
     std::unique_ptr<ProcedureFrame> m_frame;
     std::unique_ptr<OperatorSession> m_previousOperator;   // LoginHandleQueue: restored at closing
     QMdiArea* m_mdi = nullptr;
@@ -109,6 +109,7 @@ private:
     std::map<int, QAction*> m_menuActions;
     std::map<int, QAction*> m_toolbarActions;
     std::vector<QPointer<QWidget>> m_ownWindows;           // procedures in windows of their own
+    std::vector<QPointer<QMdiSubWindow>> m_closedWindows;  // closed by the closing, newest first
     QPointer<QSystemTrayIcon> m_tray;
     QTimer* m_trayRetry = nullptr;
     std::unique_ptr<QObject> m_background;

@@ -229,7 +229,7 @@ void MostraRegistro::startQuickAccess()
     if (!area)
         return;
     m_quickAccessStarted = true;
-    auto context = std::make_unique<ProcedureContext>(app());
+    auto context = std::make_shared<ProcedureContext>(app());
     const ProcedureFactory* registered =
         findProcedure(app(), QString::fromLatin1(called::MenuAcessoRapido));
     QWidget* made = registered ? (*registered)(*context) : new MenuAcessoRapido(*context);

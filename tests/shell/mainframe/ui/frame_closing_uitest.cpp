@@ -1,8 +1,8 @@
 // The main frame's closing and its windows under the offscreen platform: a form holding typing
-// when the frame closes, a version check still waiting on its server, a window closed by its
-// title bar, the panels that only the frame
-// closes, the window menu's arrangements, the status panel after a change of login, the help
-// button, the program's icon on every window, and the frame's first place.
+// when the frame closes, a version check still waiting on its server, a form deleted after the
+// browse whose context it works through, a window closed by its title bar, the panels that only
+// the frame closes, the window menu's arrangements, the status panel after a change of login,
+// the help button, the program's icon on every window, and the frame's first place.
 #include "shell/mainframe/ui/lembrete.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
@@ -14,6 +14,7 @@
 #include "shell/frames/ui/form_window.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/appearance_services.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
@@ -36,7 +37,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <vector>
 
 using namespace shell;
 using startup::MessageButton;
@@ -115,6 +119,34 @@ public:
         s.form = [](ProcedureContext& c) -> ProcedureWindow* { return new SettingsForm(c); };
         return s;
     }
+};
+
+// A form that holds a table of its own and gives it back as it is deleted, as an insert form
+// holding a code does. It notes whether the context it works through still existed then, asking
+// the program state, never the context, which may be gone.
+class GivesBackATable final : public ProcedureWindow {
+public:
+    GivesBackATable(ProcedureContext& context, std::vector<bool>& contextThere)
+        : ProcedureWindow(context, {QStringLiteral("CadastraTeste"), {}, 2, false, false}),
+          m_app(context.app()), m_context(&context), m_contextThere(contextThere),
+          m_table(&context.useTable(startup::usuarioTable()))
+    {
+    }
+    ~GivesBackATable() override
+    {
+        const bool there = std::find(m_app.liveContexts.begin(), m_app.liveContexts.end(),
+                                     m_context)
+            != m_app.liveContexts.end();
+        m_contextThere.push_back(there);
+        if (there)
+            m_context->releaseTable(*m_table);
+    }
+
+private:
+    AppState& m_app;
+    ProcedureContext* m_context;
+    std::vector<bool>& m_contextThere;
+    platform::tables::TableInstance* m_table;
 };
 
 // A program that logs "caixa" in with every right, with the shell's panels and the shop
@@ -202,6 +234,18 @@ QPoint closeBoxOf(QMdiSubWindow* sub)
         .center();
 }
 
+// The shop settings' one record, as another station stores it.
+bool storeSettings(AppState& app, const QString& abbreviation)
+{
+    ProcedureContext station(app);
+    auto& usuario = station.useTable(startup::usuarioTable());
+    usuario.rec.usuarioEmprResu = abbreviation;
+    usuario.rec.tipoImpressora = 1;
+    const bool stored = bool(usuario.add());
+    station.releaseTable(usuario);
+    return stored;
+}
+
 QString storedAbbreviation(AppState& app)
 {
     ProcedureContext station(app);
@@ -220,6 +264,8 @@ private slots:
     void closingAsksAboutTypingBeforeAnythingCloses();
     void closingEndsAVersionCheckBeforeItAsksAnything();
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
+    void aFormDeletedAfterItsBrowseStillHasItsContext();
+    void aBrowseCallingAFormStaysOpenUntilTheFormEnds();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
     void theQuickAccessShowsItsCaptionsWhole();
@@ -241,15 +287,8 @@ void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
     };
     for (const auto& c : cases) {
         Shop shop;
-        {
-            ProcedureContext station(shop.app);
-            auto& usuario = station.useTable(startup::usuarioTable());
-            usuario.rec.usuarioEmprResu = QStringLiteral("Original");
-            usuario.rec.tipoImpressora = 1;
-            QVERIFY(usuario.add());
-            station.releaseTable(usuario);
-        }
-            Main frame(shop.app);
+        QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+        Main frame(shop.app);
         QVERIFY(frame.open());
         frame.choose(-3);
         auto* browse = windowIn<SettingsBrowse>(frame);
@@ -354,6 +393,127 @@ void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
     QCOMPARE(ended->second, 0);
     QCOMPARE(desk.context.navigationRequest(), 0);
     caller->finish(Response::Completed);
+}
+
+// A browse started as the menu starts it (in a context of its own) calls a form that works
+// through the browse's context; the two windows are then deleted in the orders Qt may delete
+// them, also when the form has closed and its deletion still waits for an event loop, as the
+// frame's windows do once the frame has closed. The form's last act on its tables finds the
+// context there every time; a browse deleted with its form open, and the frame, delete the form
+// first.
+void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
+{
+    enum class Order {
+        BrowseWithFormOpen,    // the browse deleted while it is calling the form
+        BrowseAfterFormClosed, // the form closed, the browse deleted before it
+        FormAfterItClosed,     // the form closed and deleted, then the browse
+        FrameAtOnce,           // the frame closed with both open and deleted at once
+    };
+    struct Case {
+        const char* name;
+        Order order;
+        const char* deleted;   // the windows in the order they were deleted
+    };
+    const Case cases[] = {
+        {"browse deleted, form open", Order::BrowseWithFormOpen, "form browse"},
+        {"form closed, browse deleted first", Order::BrowseAfterFormClosed, "browse form"},
+        {"form closed and deleted first", Order::FormAfterItClosed, "form browse"},
+        {"frame closed and deleted", Order::FrameAtOnce, "form browse"},
+    };
+    QStringList contextGone;
+    for (const auto& [name, order, deleted] : cases) {
+        Shop shop;
+        std::vector<bool> contextThere;
+        auto& procedures = shop.app.services.procedures;
+        procedures[QStringLiteral("PesquisaClientes")] = [](ProcedureContext& c) -> QWidget* {
+            return new Plain(c, QStringLiteral("PesquisaClientes"));
+        };
+        procedures[QStringLiteral("CadastraTeste")] =
+            [&contextThere](ProcedureContext& c) -> QWidget* {
+            return new GivesBackATable(c, contextThere);
+        };
+        QStringList deletions;
+        const auto callForm = [&deletions](QWidget* browse) {
+            auto* caller = qobject_cast<ProcedureWindow*>(browse);
+            if (!caller
+                || callNamedProcedure(*caller, QStringLiteral("CadastraTeste"), Request::Insert)
+                    != NamedCall::Called)
+                return false;
+            QObject::connect(caller, &QObject::destroyed, [&deletions] { deletions << "browse"; });
+            for (QWidget* w : QApplication::allWidgets())
+                if (dynamic_cast<GivesBackATable*>(w))
+                    QObject::connect(w, &QObject::destroyed,
+                                     [&deletions] { deletions << "form"; });
+            return true;
+        };
+        if (order == Order::FrameAtOnce) {
+            Main frame(shop.app);
+            QVERIFY2(frame.open(), name);
+            frame.choose(-5);
+            QVERIFY2(callForm(windowIn<Plain>(frame)), name);
+            QVERIFY2(windowIn<GivesBackATable>(frame), name);
+            QVERIFY2(frame.close(), name);
+        } else {
+            QMdiArea area;
+            area.show();
+            ProcedureContext menu(shop.app);
+            QWidget* browse =
+                startNamedProcedure(menu, QStringLiteral("PesquisaClientes"), &area);
+            QVERIFY2(callForm(browse), name);
+            auto* form = dynamic_cast<GivesBackATable*>(area.activeSubWindow()->widget());
+            QVERIFY2(form, name);
+            std::vector<QPointer<QMdiSubWindow>> hosts{hostOf(browse), hostOf(form)};
+            if (order != Order::BrowseWithFormOpen)
+                form->finish(Response::Cancelled);
+            if (order == Order::FormAfterItClosed)
+                std::reverse(hosts.begin(), hosts.end());
+            for (const QPointer<QMdiSubWindow>& host : hosts)
+                delete host.data();
+        }
+        QCOMPARE(contextThere.size(), std::size_t{1});
+        if (!contextThere.front())
+            contextGone << QString::fromLatin1(name);
+        QCOMPARE(deletions.join(u' '), QString::fromLatin1(deleted));
+    }
+    QCOMPARE(contextGone.join(QStringLiteral(", ")), QString());
+}
+
+// While its form is open a browse refuses every close the clerk can give it ("Saída", its title
+// bar's close box) and a close by code, as the frame's: the form never outlives the browse whose
+// context it works through. Ctrl+F4 closes the active window, which is the form (the browse
+// cannot be made active meanwhile); then "Saída" closes the browse.
+void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
+{
+    Shop shop;
+    QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-3);
+    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
+    QVERIFY(browse);
+    browse->pressChange();
+    const QPointer<SettingsForm> form = windowIn<SettingsForm>(frame);
+    QVERIFY(form);
+    QMdiSubWindow* sub = hostOf(browse);
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"Saída", [&] { QTest::mouseClick(browse->closeButton(), Qt::LeftButton); }},
+        {"close box", [&] { QTest::mouseClick(sub, Qt::LeftButton, {}, closeBoxOf(sub)); }},
+        {"by code", [&] { QVERIFY(!sub->close()); }},
+    };
+    for (const auto& [name, close] : closes) {
+        close();
+        QCoreApplication::processEvents();
+        QVERIFY2(browse && !browse->isClosed() && form && !form->isClosed(), name);
+    }
+    frame.mdiArea()->setActiveSubWindow(sub);
+    QCOMPARE(frame.mdiArea()->activeSubWindow(), hostOf(form));
+    QTest::keyClick(form->abbreviation, Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!form || form->isClosed());
+    QVERIFY(browse && !browse->isClosed());
+    QTRY_VERIFY(browse->closeButton()->isEnabled() && sub->isEnabled());
+    QTest::mouseClick(browse->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!browse || browse->isClosed());
+    QVERIFY(frame.close());
 }
 
 void FrameClosingTest::panelsStayUntilTheFrameOrTheirOwnButtonClosesThem()
