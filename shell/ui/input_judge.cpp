@@ -120,16 +120,6 @@ public:
     }
     TimeMarks& marks() { return m_marks; }
 
-    // The keyboard to `window` at once (before the window manager gives it, a moment later).
-    // A window that is not on the screen by the time the server reads this is refused it, and
-    // nothing is said.
-    void focus(xcb_window_t window)
-    {
-        const xcb_void_cookie_t asked = xcb_set_input_focus_checked(
-            m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-        xcb_discard_reply(m_connection, asked.sequence);
-    }
-
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
@@ -446,15 +436,6 @@ void forgetTimeMark(std::uint64_t mark)
 {
     if (InputJudge* judge = InputJudge::get())
         judge->marks().forget(mark);
-}
-
-void takeKeyboard(QWindow& window)
-{
-    InputJudge* judge = InputJudge::get();
-    const QWindow* focus = QGuiApplication::focusWindow();
-    if (judge && focus && focus != &window && window.isTopLevel() && window.isExposed()
-        && !(window.flags() & Qt::WindowDoesNotAcceptFocus))
-        judge->focus(static_cast<xcb_window_t>(window.winId()));
 }
 
 } // namespace shell

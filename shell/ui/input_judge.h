@@ -55,13 +55,6 @@ int reactionTime();
 // Another reaction time from now on (0: the person's again), for the X server tests of the rule.
 void setReactionTime(int ms);
 
-// The keyboard to `window` (a window of the program's own that is on the screen) at once, when
-// the program has it on another of its windows: the window manager gives it a moment later, on a
-// busy machine much later, and the keys given meanwhile would go to the window under it (which a
-// modal window shuts out). Asked before the window's mark of the time, every key the server
-// stamps after the mark goes to the window.
-void takeKeyboard(QWindow& window);
-
 // Asks the server for a mark of the time on the window `window` (its native window); returns the
 // mark's number, 0 without an X server.
 std::uint64_t askTimeMark(QWindow& window);

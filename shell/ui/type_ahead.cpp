@@ -449,9 +449,6 @@ private:
         QWindow* handle = m_window ? m_window->window()->windowHandle() : nullptr;
         if (m_stopped || !handle)
             return;
-        // Up from the mark on: every key given after it comes to the window, however late the
-        // window manager gives it the keyboard.
-        takeKeyboard(*handle);
         m_mark = askTimeMark(*handle);
         QTimer::singleShot(reactionTime(), this, &InputBeforeUp::checkMark);
     }

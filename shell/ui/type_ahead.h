@@ -31,16 +31,15 @@
 // window is up on the screen answers it, nor does the rest of such a run (each key and click less
 // than that after the one before: given blind, not in answer to the window; a click begins a run as
 // a key does). Up is told by the X server's clock: once the window has been painted, the program
-// gives it the keyboard and asks the server for a mark of the time (input_judge.h), and the input
-// the server stamped before that mark was given before the person could see the window, however
-// late it reaches the program; every key stamped after it comes to the window. What the person
-// gives once the window has been up for that time, after such a pause, reaches it. Each key and
-// click carries its run and whether it repeats a key held (input_judge.h); the repeats of a key
-// held down belong to its press and to its run, and never begin one. Keys held back by a
-// question and sent on carry what they were judged when typed. A window whose mark has not come a
-// person's time after it was asked takes what is given from then on, and so does one that is not
-// on the screen a few seconds after it showed (the main window minimised, on another desktop):
-// the person cannot be answering what he does not see.
+// asks the server for a mark of the time (input_judge.h), and the input the server stamped before
+// that mark was given before the person could see the window, however late it reaches the
+// program. What the person gives once the window has been up for that time, after such a pause,
+// reaches it. Each key and click carries its run and whether it repeats a key held
+// (input_judge.h); the repeats of a key held down belong to its press and to its run, and begin
+// none. Keys held back by a question and sent on carry what they were judged when typed. A window
+// whose mark has not come a person's time after it was asked takes what is given from then on,
+// and so does one that is not on the screen a few seconds after it showed (the main window
+// minimised, on another desktop): the person cannot be answering what he does not see.
 // Without an X server (the offscreen platform of the tests, whose keys come one at a time)
 // nothing is dropped: the program runs on X.
 

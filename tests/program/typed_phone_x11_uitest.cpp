@@ -1524,11 +1524,11 @@ void ReactionTimeX11Test::anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
 // first client exactly when the server stamped it a person's time (250 ms) or more after the
 // lookup's up mark; otherwise the lookup stays open, nothing chosen. The same for the message a
 // click on "F11 Finalizar Recebimento" of an order with no garment brings up ("Você precisa pelo
-// menos incluir um item"): the Enter closes it exactly then, however late the window manager
-// gives the message the keyboard (an Enter the server gave the window under the message before
-// that reaches no window). An Enter less than that after the click is of the click's run, begun
-// before the lookup was up; one later begins its own run. The rows assert the relation from the
-// stamps, whichever side the machine's pace puts each delay on, and print them.
+// menos incluir um item"): the Enter closes it exactly then (one the server gave the window under
+// the message, before the window manager had given the message the keyboard, reaches no window:
+// the message shuts that window out). An Enter less than that after the click is of the click's
+// run, begun before the lookup was up; one later begins its own run. The rows assert the relation
+// from the stamps, whichever side the machine's pace puts each delay on, and print them.
 void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
 {
     const std::pair<const char*, Target> targets[] = {
