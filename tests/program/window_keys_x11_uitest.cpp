@@ -338,20 +338,6 @@ void WindowComesBackX11Test::theKeysComeBackToTheControlThatHadThem()
         const auto inTheSearchField = [searchField] {
             return searchField() && searchField()->hasFocus();
         };
-        // Alt and the letter, or the key alone, handed to the program.
-        const auto given = [&](const char* key, bool alt) {
-            const int before = clerk.gui([server] { return server->count(); });
-            if (alt)
-                clerk.input.altKey(key);
-            else
-                clerk.input.key(key);
-            clerk.waitUntil(QStringLiteral("%1 handed to the program").arg(QLatin1String(key)),
-                            [server, delivered, before, presses = alt ? 2 : 1] {
-                                return server->count() >= before + presses
-                                    && delivered->has(server->last());
-                            });
-            clerk.gui([] {});
-        };
         const auto cadastrosOpen = [] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return menu && menu->title() == QLatin1String("&A-Cadastros");
@@ -370,7 +356,7 @@ void WindowComesBackX11Test::theKeysComeBackToTheControlThatHadThem()
         intoTheSearchField(QStringLiteral("the start"));
         for (int round = 1; round <= Rounds; ++round) {
             const QString name = QStringLiteral("close %1").arg(round);
-            given("a", true);
+            clerk.altKeyGiven("a", server, delivered);
             if (!clerk.gui(cadastrosOpen)) {
                 // The fault: the browse's "Ajuda" took the letter. The menu opened by a click.
                 wrong << name + QStringLiteral(": Alt+A opened no menu; the keys went to ")
@@ -394,7 +380,7 @@ void WindowComesBackX11Test::theKeysComeBackToTheControlThatHadThem()
             clerk.waitUntil(name + QStringLiteral(": the order browse active"), orderBrowseActive);
             const QString before = clerk.gui([searchField] { return searchField()->text(); });
             for (const char* letter : {"a", "b", "c"})
-                given(letter, false);
+                clerk.keyGiven(letter, server, delivered);
             const auto [text, keys] = clerk.gui([searchField] {
                 return std::pair(searchField()->text(), focusText());
             });
