@@ -3,9 +3,11 @@
 // the one over it closes takes the keys at once: the order browse after the settings browse or
 // a register's browse left with "Saída", "Notas Pagas" run to paper (it closes by itself) or
 // previewed (the preview left with Escape), and the order form after the client chosen in its
-// lookup with F5 or "F5 Este"; a frame panel the clerk clicks keeps the activation. An
-// Alt+letter that no button of the window marks does nothing: the entry with the focus keeps
-// its text.
+// lookup with F5 or "F5 Este"; a frame panel the clerk clicks keeps the activation. The keys
+// typed after the client browse, opened over the order browse by the menu's letters, closes go
+// back to the order browse's search field, close after close (Alt+A opens the menu each time,
+// though the browse's "Ajuda" marks the letter too). An Alt+letter that no button of the window
+// marks does nothing: the entry with the focus keeps its text.
 #include "orders/ui/cadastra_itens_servico.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
