@@ -3,9 +3,11 @@
 // the one over it closes takes the keys at once: the order browse after the settings browse or
 // a register's browse left with "Saída", "Notas Pagas" run to paper (it closes by itself) or
 // previewed (the preview left with Escape), and the order form after the client chosen in its
-// lookup with F5 or "F5 Este"; a frame panel the clerk clicks keeps the activation. An
-// Alt+letter that no button of the window marks does nothing: the entry with the focus keeps
-// its text.
+// lookup with F5 or "F5 Este"; a frame panel the clerk clicks keeps the activation. The keys
+// typed after the client browse, opened over the order browse by the menu's letters, closes go
+// back to the order browse's search field, close after close (Alt+A opens the menu each time,
+// though the browse's "Ajuda" marks the letter too). An Alt+letter that no button of the window
+// marks does nothing: the entry with the focus keeps its text.
 #include "orders/ui/cadastra_itens_servico.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
@@ -338,20 +340,6 @@ void WindowComesBackX11Test::theKeysComeBackToTheControlThatHadThem()
         const auto inTheSearchField = [searchField] {
             return searchField() && searchField()->hasFocus();
         };
-        // Alt and the letter, or the key alone, handed to the program.
-        const auto given = [&](const char* key, bool alt) {
-            const int before = clerk.gui([server] { return server->count(); });
-            if (alt)
-                clerk.input.altKey(key);
-            else
-                clerk.input.key(key);
-            clerk.waitUntil(QStringLiteral("%1 handed to the program").arg(QLatin1String(key)),
-                            [server, delivered, before, presses = alt ? 2 : 1] {
-                                return server->count() >= before + presses
-                                    && delivered->has(server->last());
-                            });
-            clerk.gui([] {});
-        };
         const auto cadastrosOpen = [] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return menu && menu->title() == QLatin1String("&A-Cadastros");
@@ -370,7 +358,7 @@ void WindowComesBackX11Test::theKeysComeBackToTheControlThatHadThem()
         intoTheSearchField(QStringLiteral("the start"));
         for (int round = 1; round <= Rounds; ++round) {
             const QString name = QStringLiteral("close %1").arg(round);
-            given("a", true);
+            clerk.altKeyGiven("a", server, delivered);
             if (!clerk.gui(cadastrosOpen)) {
                 // The fault: the browse's "Ajuda" took the letter. The menu opened by a click.
                 wrong << name + QStringLiteral(": Alt+A opened no menu; the keys went to ")
@@ -394,7 +382,7 @@ void WindowComesBackX11Test::theKeysComeBackToTheControlThatHadThem()
             clerk.waitUntil(name + QStringLiteral(": the order browse active"), orderBrowseActive);
             const QString before = clerk.gui([searchField] { return searchField()->text(); });
             for (const char* letter : {"a", "b", "c"})
-                given(letter, false);
+                clerk.keyGiven(letter, server, delivered);
             const auto [text, keys] = clerk.gui([searchField] {
                 return std::pair(searchField()->text(), focusText());
             });

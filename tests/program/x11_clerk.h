@@ -550,14 +550,13 @@ public:
     // to another client, the program's window not having the keyboard, fails the work.
     void keyGiven(const char* name, const ServerKeys* server, const DeliveredKeys* delivered)
     {
-        const QString key = QString::fromLatin1(name);
-        const int before = gui([server] { return server->count(); });
-        input.key(name);
-        waitUntil(key + QStringLiteral(" reached the program"),
-                  [server, before] { return server->count() > before; });
-        waitUntil(key + QStringLiteral(" handed to a window"),
-                  [server, delivered] { return delivered->has(server->last()); });
-        gui([] {});
+        given(QString::fromLatin1(name), 1, [this, name] { input.key(name); }, server, delivered);
+    }
+    // The same for Alt and the key `name` (two presses, the key's last).
+    void altKeyGiven(const char* name, const ServerKeys* server, const DeliveredKeys* delivered)
+    {
+        given(QStringLiteral("Alt+") + QString::fromLatin1(name), 2,
+              [this, name] { input.altKey(name); }, server, delivered);
     }
 
     // The program's thread: the point `local` of `control` on the screen, once the control
@@ -882,6 +881,19 @@ public:
                 if (auto* frame = qobject_cast<shell::Main*>(w))
                     frame->close();
         });
+    }
+
+    // `presses` key presses sent by `send`, as keyGiven() waits for them.
+    void given(const QString& key, int presses, const std::function<void()>& send,
+               const ServerKeys* server, const DeliveredKeys* delivered)
+    {
+        const int before = gui([server] { return server->count(); });
+        send();
+        waitUntil(key + QStringLiteral(" reached the program"),
+                  [server, before, presses] { return server->count() >= before + presses; });
+        waitUntil(key + QStringLiteral(" handed to a window"),
+                  [server, delivered] { return delivered->has(server->last()); });
+        gui([] {});
     }
 
     const Shop& shop;
