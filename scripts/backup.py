@@ -1912,11 +1912,10 @@ RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistem
                        "Feche o sistema em todas as estações, faça a cópia da pasta (passo 2 da "
                        "restauração) e repita a restauração. Nada foi restaurado.")
 # A file gone from the data folder as the restore looks at it: a station wrote there just then
-# (a journal goes as its write ends).
+# (a journal goes as its write ends). Its first line; the second is the one a table in use gets.
 GONE_DURING_SURVEY_TEXT = ('O arquivo "%s" foi apagado da pasta de dados enquanto a restauração a '
                            "conferia: alguma estação está trabalhando nela, o sistema está em "
-                           "uso.\nFeche o sistema em todas as estações, faça a cópia da pasta "
-                           "(passo 2 da restauração) e repita a restauração. Nada foi restaurado.")
+                           "uso.")
 # Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
 # marked so: said so, with the copy untouched, so that the restore is simply made again once the
 # cause is mended.
@@ -2697,7 +2696,8 @@ class DataSurvey:
                 try:
                     st = entry.stat(follow_symlinks=False)
                 except FileNotFoundError:
-                    raise Refusal(GONE_DURING_SURVEY_TEXT % real, EXIT_IN_USE)
+                    raise Refusal([GONE_DURING_SURVEY_TEXT % real, RESTORE_IN_USE_TEXT[1]],
+                                  EXIT_IN_USE)
                 except OSError as e:
                     raise SourceError(name, e)
                 # A mark, or one not yet whole, is the restore's own; anything else under their
