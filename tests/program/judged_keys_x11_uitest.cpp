@@ -45,6 +45,15 @@ QString clientShown()
     return Clerk::labelText(Clerk::open<CadastraServico>(), QStringLiteral("CLI:NOME"));
 }
 
+// A click on the order form's "F11 Finalizar Recebimento".
+void clickF11(Clerk& clerk)
+{
+    clerk.clickOn([] {
+        auto* form = Clerk::open<CadastraServico>();
+        return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
+    });
+}
+
 } // namespace
 
 class TypedBurstX11Test : public x11_clerk::ScreenTest {
@@ -227,10 +236,7 @@ void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtH
         });
         clerk.waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
         clerk.newOrder();
-        clerk.clickOn([] {
-            auto* form = Clerk::open<CadastraServico>();
-            return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
-        });
+        clickF11(clerk);
         clerk.waitUntil(QStringLiteral("the message up"), [] { return Clerk::question(); });
         clerk.keyHandled("Return");
         if (clerk.gui([] { return Clerk::shownQuestion() != nullptr; })) {
@@ -273,21 +279,25 @@ bool answered(Answered answered)
     return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
 }
 
-// The window of the row opened, up a person's time: an order with no garment, or a telephone
-// not on file, and a click on "F11 Finalizar Recebimento".
+// A new order, a telephone not on file and a click on "F11 Finalizar Recebimento": the client
+// lookup comes.
+void lookUpUnknownPhone(Clerk& clerk)
+{
+    clerk.openNewOrder();
+    clerk.input.type(UnknownPhone);
+    clerk.waitForTyping(UnknownPhone);
+    clickF11(clerk);
+}
+
+// The window of the row opened, up a person's time.
 void openAnswered(Clerk& clerk, Answered answered)
 {
     if (answered == Answered::Message) {
         clerk.newOrder();
+        clickF11(clerk);
     } else {
-        clerk.openNewOrder();
-        clerk.input.type(UnknownPhone);
-        clerk.waitForTyping(UnknownPhone);
+        lookUpUnknownPhone(clerk);
     }
-    clerk.clickOn([] {
-        auto* form = Clerk::open<CadastraServico>();
-        return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
-    });
     clerk.waitUntil(QStringLiteral("the window up"), [answered] { return answeredUp(answered); });
 }
 
@@ -466,13 +476,7 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
         clerk.waitUntil(QStringLiteral("the grid's window gone"), [] {
             return !Clerk::procedureWindow(QString::fromLatin1(x11_clerk::OpenOrdersGrid.name));
         });
-        clerk.openNewOrder();
-        clerk.input.type(UnknownPhone);
-        clerk.waitForTyping(UnknownPhone);
-        clerk.clickOn([] {
-            auto* form = Clerk::open<CadastraServico>();
-            return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
-        });
+        lookUpUnknownPhone(clerk);
         clerk.waitUntil(QStringLiteral("the lookup's up mark"), [] {
             auto* lookup = Clerk::open<PesquisaClientes>();
             return lookup && x11_clerk::upTime(*lookup).has_value();

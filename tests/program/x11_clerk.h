@@ -925,6 +925,8 @@ inline QLineEdit* clientEntry(const ClientWindow& w)
 // keyboard in it.
 inline void openClientWindow(Clerk& clerk, const ClientWindow& w)
 {
+    // A window just closed: the window manager gives the frame the keyboard back a moment later.
+    clerk.waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
     clerk.input.altKey("c");
     for (const char* k = w.menu; *k; ++k)
         clerk.input.key(std::string(1, *k).c_str());
