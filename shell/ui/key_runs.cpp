@@ -21,14 +21,14 @@ bool KeyRuns::isRepeat(const Key& key, std::uint32_t code, std::uint32_t time) c
 {
     if (m_repeats.detectable) {
         const int due = key.repeated ? m_repeats.intervalMs : m_repeats.delayMs;
-        return key.down && (key.downElsewhere || after(time, key.last) <= due + RepeatSlackMs);
+        return key.down && (key.downWhenCame || after(time, key.last) <= due + RepeatSlackMs);
     }
     // A release and a press of the key in the same millisecond, the key's press before it at
     // least a repeat interval older (less a quarter, for the server's timer), or the key down
     // when the keyboard came.
     const int interval = std::max(1, m_repeats.intervalMs - m_repeats.intervalMs / 4);
     return m_lastRelease && m_lastRelease->code == code && m_lastRelease->time == time
-        && (m_lastRelease->downElsewhere || after(time, key.last) >= interval);
+        && (m_lastRelease->downWhenCame || after(time, key.last) >= interval);
 }
 
 std::uint32_t KeyRuns::runOf(std::uint32_t time)
@@ -60,9 +60,9 @@ InputJudgement KeyRuns::keyPressed(std::uint32_t code, std::uint32_t time)
 InputJudgement KeyRuns::keyReleased(std::uint32_t code, std::uint32_t time)
 {
     Key& key = m_keys[code];
-    m_lastRelease = Release{code, time, key.down && key.downElsewhere};
+    m_lastRelease = Release{code, time, key.down && key.downWhenCame};
     key.down = false;
-    key.downElsewhere = false;
+    key.downWhenCame = false;
     return {time, key.press, key.runStart, false};
 }
 
@@ -79,16 +79,18 @@ void KeyRuns::keysDown(const std::array<std::uint8_t, 32>& keymap, bool held)
         const auto found = m_keys.find(code);
         if (!down && found != m_keys.end()) {
             found->second.down = false;
-            found->second.downElsewhere = false;
-        } else if (down && held && (found == m_keys.end() || !found->second.down)) {
-            // Its press and its run are none the program saw; its last event is kept, for a
-            // server that sends repeats as a release and a press.
+            found->second.downWhenCame = false;
+        } else if (down && held) {
             Key& key = m_keys[code];
+            if (!key.down) {
+                // Its press and its run are none the program saw; its last event is kept, for a
+                // server that sends repeats as a release and a press.
+                key.press = 0;
+                key.runStart = 0;
+                key.repeated = false;
+            }
             key.down = true;
-            key.downElsewhere = true;
-            key.press = 0;
-            key.runStart = 0;
-            key.repeated = false;
+            key.downWhenCame = true;
         }
     }
 }

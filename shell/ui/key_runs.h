@@ -11,10 +11,11 @@
 //   the same time, as a burst of two presses of one key given by a program also comes: there the
 //   pair is a repeat only when the key's press before it is at least the repeat interval older.
 //   The first press of a pair is never a repeat.
-//   A key the server says is down when the program gets the keyboard (pressed in another
-//   program's window, or while the program did not have it) is held: each press of it until it
-//   is let go is a repeat, of a press that did not reach the program (from a server that sends
-//   repeats as a release and a press, the pair that follows such a key's release too).
+//   A key the server says is down when the program gets the keyboard is held: each press of it
+//   until it is let go is a repeat, however long the keyboard was away (from a server that sends
+//   repeats as a release and a press, the pair that follows such a key's release too); of a
+//   press that did not reach the program when the program did not see it pressed (in another
+//   program's window, or while the program did not have the keyboard).
 // - The presses of keys and buttons given less than a person's time to answer (the reaction time)
 //   after the one before are one run, given without looking; a repeat belongs to its press, and
 //   to its press's run, and is no press of the person's since.
@@ -52,8 +53,8 @@ public:
     InputJudgement buttonPressed(std::uint32_t time);
     // The keys down as the server tells them now (a bit per key code, the X key map), as the
     // program gets the keyboard: a key the rules hold down and the server does not was let go
-    // where the program did not see it; with `held`, a key the server holds down and the rules
-    // do not was pressed where the program did not see it, and is held from now on.
+    // where the program did not see it; with `held`, a key the server holds down is held from
+    // now on (pressed where the program did not see it, when the rules do not hold it down).
     void keysDown(const std::array<std::uint8_t, 32>& keymap, bool held = true);
 
     void setReactionMs(int ms) { m_reactionMs = ms; }
@@ -67,7 +68,7 @@ private:
         std::uint32_t runStart = 0;   // the run of that press
         std::uint32_t last = 0;       // its last press or repeat
         bool repeated = false;        // its last event was a repeat
-        bool downElsewhere = false;   // down when the keyboard came: held until it is let go
+        bool downWhenCame = false;    // down when the keyboard came: held until it is let go
     };
     bool isRepeat(const Key& key, std::uint32_t code, std::uint32_t time) const;
     std::uint32_t runOf(std::uint32_t time);
@@ -81,7 +82,7 @@ private:
     struct Release {
         std::uint32_t code;
         std::uint32_t time;
-        bool downElsewhere;   // it was down when the keyboard came
+        bool downWhenCame;   // it was down when the keyboard came
     };
     std::optional<Release> m_lastRelease;
 };
