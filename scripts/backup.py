@@ -78,6 +78,14 @@ root): o programa da janela seria o que o PATH de quem chamou nomeia. Um nome de
 import posix
 import sys
 
+# The classes of the characters a name shows escaped (printable): built into Debian's python3;
+# where it is a module of its own, imported with the others below, once this file is known to be
+# root's alone (until then str.isprintable stands for it, which escapes a few more).
+if "unicodedata" in sys.builtin_module_names:
+    import unicodedata
+else:
+    unicodedata = None
+
 # What keeps root from running this file, and the mend.
 UNSAFE_TEXT = ("Por segurança, este script não roda como root: %s (o que outro usuário pusesse "
                "ali rodaria como root). %s; confira se o que está ali é o que foi instalado (ou "
@@ -97,30 +105,35 @@ UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: e
                             "pasta em que só o root grave")
 
 
-# Bidirectional marks: a name holding one can show its characters in another order than they are.
-BIDI_MARKS = frozenset("\u061c\u200e\u200f\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069")
+# The characters no name shows as they are, by their Unicode class: controls (C0, a newline
+# among them, DEL, C1), format characters (bidirectional marks, zero-width ones, U+2060, U+FEFF,
+# the soft hyphen …), the line and paragraph separators and lone surrogates. A name holding one
+# could move the cursor, colour, clear, start a line of its own or show its characters in another
+# order than they are.
+ESCAPED_CLASSES = frozenset(("Cc", "Cf", "Zl", "Zp", "Cs"))
 
 
 def _escaped_char(c):
-    """How `c` is shown: itself, or escaped ("\\x1b", "\\x0a", "\\xff" for a byte that is not
-    UTF-8, "\\u202e") when it is a control character (C0, a newline among them, DEL, C1), a
-    bidirectional mark or such a byte (a lone surrogate, as Python reads it)."""
+    """How `c` is shown: itself, or escaped when its class is one of ESCAPED_CLASSES or it
+    stands for a byte that is not UTF-8 (a lone surrogate U+DC80…U+DCFF, as Python reads such a
+    byte): C0, DEL and such a byte as "\\xNN" ("\\x1b", "\\x0a", "\\xff"), any other below
+    U+10000 as "\\uNNNN" ("\\u202e", "\\u2028"), above it as "\\UNNNNNNNN"."""
     n = ord(c)
     if 0xDC80 <= n <= 0xDCFF:
         return "\\x%02x" % (n - 0xDC00)
+    if (unicodedata.category(c) not in ESCAPED_CLASSES if unicodedata
+            else c.isprintable()):
+        return c
     if n < 0x20 or n == 0x7F:
         return "\\x%02x" % n
-    if 0x80 <= n <= 0x9F or c in BIDI_MARKS or 0xD800 <= n <= 0xDFFF:
-        return "\\u%04x" % n
-    return c
+    return "\\u%04x" % n if n < 0x10000 else "\\U%08x" % n
 
 
 def printable(text):
-    """`text` as it is shown anywhere (a terminal, a log, a window): its control characters
-    (C0, DEL, C1), bidirectional marks and the bytes of a name that are not UTF-8 (read by
-    Python as lone surrogates) written as escapes ("\\x1b", "\\u202e", "\\xff"), so that no name
-    moves the cursor, colours, clears or reorders what is shown; a newline too ("\\x0a"), so
-    that no name starts a line of its own. Escaping twice changes nothing."""
+    """`text` as it is shown anywhere (a terminal, a log, a window): every character
+    _escaped_char escapes written as its escape ("\\x1b", "\\u202e", "\\u2028", "\\xff"),
+    so that no name moves the cursor, colours, clears or reorders what is shown; a newline too
+    ("\\x0a"), so that no name starts a line of its own. Escaping twice changes nothing."""
     return "".join(_escaped_char(c) for c in text)
 
 
@@ -289,6 +302,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+if unicodedata is None:
+    import unicodedata
 
 # The bytes of a table's sidecar lock, as every station takes them: 0 guards the check, 1 readers,
 # 2 writers, 3 deny-read, 4 deny-write. Open-file-description locks, so the stations see ours.
@@ -538,12 +554,13 @@ def message_lines(message):
     return [message] if isinstance(message, str) else list(message)
 
 
-def shown_text(message):
+def shown_text(message, joint="\n"):
     """What a message shows: each of its lines with every character printable escapes written as
     its escape (a newline in a name as "\\x0a"), the lines joined by the message's own line
-    breaks. Every message is shown through here (tell, the log, the window), so that no name put
-    into it, at any call, can start a line of its own."""
-    return "\n".join(printable(line) for line in message_lines(message))
+    breaks (`joint`: the log puts a message on one line, its lines joined by a space). Every
+    message is shown through here (tell, the log, the window), so that no name put into it, at
+    any call, can start a line of its own."""
+    return joint.join(printable(line) for line in message_lines(message))
 
 
 class Refusal(Exception):
@@ -1162,7 +1179,7 @@ class DestinationLog:
         if self.fd is None:
             return
         line = "%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
-                            " ".join(printable(part) for part in message_lines(message)))
+                            shown_text(message, " "))
         try:
             os.write(self.fd, line.encode("utf-8"))
         except OSError:
@@ -2081,8 +2098,9 @@ def data_named(data):
 
 def shell_quoted(text):
     """`text` as a POSIX shell reads it back as one word: in single quotes; a name holding a
-    control character, a bidirectional mark or a byte that is not UTF-8, as bash's $'…' with
-    each of those written as its bytes, "\\xNN" (nothing of it then reaches a terminal raw)."""
+    character that printable escapes (a control or format character, a line or paragraph
+    separator, a byte that is not UTF-8), as bash's $'…' with each of those written as its
+    bytes, "\\xNN" (nothing of it then reaches a terminal raw)."""
     if not any(_escaped_char(c) != c for c in text):
         return "'%s'" % text.replace("'", "'\\''")
     out = []
