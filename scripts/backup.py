@@ -334,6 +334,9 @@ COPY_NAME = re.compile(r"^VESTRINA-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?$")
 # path in the copy, with its size and SHA-256 digest, and each sub-folder. A restore puts in place
 # only a copy that matches it; it is never put into the data folder.
 COPY_LIST = "LISTA-DA-COPIA.json"
+# The form of the copy's list this script writes and reads; a list that does not say it is not one
+# of its lists.
+COPY_LIST_FORMAT = 1
 # The mark of a restore under way in the data folder, written whole (into NEW_RESTORE_MARK, then
 # renamed) and put on the disk just before the first removal, and removed once every file and
 # folder of the copy is on the disk. Data only, one JSON object in ASCII: {"formato": 2, "copia":
@@ -1933,6 +1936,11 @@ RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistem
 GONE_DURING_SURVEY_TEXT = ('O arquivo "%s" foi apagado da pasta de dados enquanto a restauração a '
                            "conferia: alguma estação está trabalhando nela, o sistema está em "
                            "uso.")
+# Something in the data folder that its last survey did not find there (or found as something
+# else), seen once the mark is on the disk: a station whose write began before the tables were
+# held goes on until it meets the mark. Its first line; the second is the one a table in use gets.
+APPEARED_AFTER_SURVEY_TEXT = ('"%s" apareceu na pasta de dados depois que a restauração a conferiu: '
+                              "alguma estação está trabalhando nela, o sistema está em uso.")
 # Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
 # marked so: said so, with the copy untouched, so that the restore is simply made again once the
 # cause is mended.
@@ -2338,7 +2346,7 @@ def remove_restore_mark(folder):
 def write_copy_list(folder, files, folders):
     """Writes the copy's list in its work folder `folder`, and puts it on the disk: `files` the
     copied files (path in the copy, size, SHA-256 digest), `folders` its sub-folders."""
-    record = {"formato": 1, "pastas": sorted(folders),
+    record = {"formato": COPY_LIST_FORMAT, "pastas": sorted(folders),
               "arquivos": [{"nome": name, "tamanho": size, "sha256": digest}
                            for name, size, digest in files]}
     # Escaped to ASCII: a name that is not UTF-8 comes back as the same bytes.
@@ -2348,10 +2356,20 @@ def write_copy_list(folder, files, folders):
 
 def refuse_destination_given(copy, copy_path):
     """A Refusal when the folder given as the copy is a destination of copies (its record or
-    log, or copies, at its top), naming one of the copies in it to give instead."""
+    log, files the copy makes, or copies, at its top), naming one of the copies in it to give
+    instead. A folder under the record's or the log's name is no destination's: it is the shop's
+    own, copied from the data folder's top with the rest, and restored as the rest is."""
     names = os.listdir(copy.fd)
     copies = sorted(n for n in names if COPY_NAME.match(n))
-    found = [n for n in (DESTINATION_LOCK, DestinationLog.NAME) if n in names] + copies[-1:]
+
+    def destinations_file(name):
+        try:
+            return stat.S_ISREG(os.stat(name, dir_fd=copy.fd, follow_symlinks=False).st_mode)
+        except OSError:
+            return False
+
+    found = ([n for n in (DESTINATION_LOCK, DestinationLog.NAME)
+              if n in names and destinations_file(n)] + copies[-1:])
     if found:
         latest = (', por exemplo a mais recente, "%s"' % os.path.join(copy_path, copies[-1])
                   if copies else "")
@@ -2391,6 +2409,12 @@ def checked_copy(copy, copy_path, files):
             raise ValueError(listed)
     except (OSError, ValueError, KeyError, TypeError, AttributeError):
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não pode ser lida"))
+    form = record.get("formato")
+    if type(form) is not int or form != COPY_LIST_FORMAT:
+        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não diz o seu formato"
+                                            if form is None else
+                                            "a lista é de um formato que esta versão não lê (%s)"
+                                            % json.dumps(form, ensure_ascii=True)[:40]))
     found = [f for f in files if f != COPY_LIST]
     for name in sorted(set(listed) - set(found)):
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" falta na cópia' % name))
@@ -2493,7 +2517,13 @@ def open_way_as_root(path):
             st = os.stat(name, dir_fd=fd, follow_symlinks=False)
             here = way_changers(os.fstat(fd), fd, current, st)
             if stat.S_ISLNK(st.st_mode):
-                target = os.readlink(name, dir_fd=fd)
+                try:
+                    target = os.readlink(name, dir_fd=fd)
+                except OSError as e:
+                    # No longer a link (EINVAL), or gone: swapped since it was looked at.
+                    if e.errno in (errno.EINVAL, errno.ENOENT):
+                        raise WayChanged(step)
+                    raise
                 if st.st_uid != 0 or here or changers:
                     how = ", e " + (here or changers)[0][1] if st.st_uid == 0 else ""
                     raise LedByLink(step, st, target, how)
@@ -2770,6 +2800,30 @@ class DataSurvey:
 
     def files(self):
         return [name for name, st in self.entries if stat.S_ISREG(st.st_mode)]
+
+    def appeared(self, data):
+        """The first entry of the data folder, in the folders the survey opened, that it did
+        not find there as it is now (a new file or folder, or one put in place of another; a
+        lock file it did not find; a folder no longer read), or None. Only read."""
+        plan, sidecars = self.plan(), set(self.sidecars)
+        for where, fd in sorted(data.folders.items()):
+            try:
+                found = sorted(os.scandir(fd), key=lambda e: e.name)
+            except OSError:
+                return where or "."   # no longer read as it was
+            for entry in found:
+                name = os.path.join(where, entry.name)
+                try:
+                    st = entry.stat(follow_symlinks=False)
+                except FileNotFoundError:
+                    continue   # gone: nothing to remove
+                if stat.S_ISREG(st.st_mode) and (
+                        (not where and restore_name(entry.name))
+                        or (entry.name.endswith(SIDECAR) and name in sidecars)):
+                    continue
+                if plan.get(name) != identity(st):
+                    return name
+        return None
 
     def plan(self):
         """Each entry the emptying removes, by its path in the folder, with what it is."""
@@ -3101,6 +3155,16 @@ def restore(copy_path, data, runner):
         except OSError as e:
             raise Refusal('Não foi possível restaurar: não foi possível gravar "%s" (%s). Nada '
                           "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
+        # Looked at once more with the mark on the disk, before the first removal: a station
+        # whose write began before the tables were held (a table the folder never had, which no
+        # hold covered) writes on until it meets the mark. Anything new is its work: nothing is
+        # removed, and the folder is left as it was.
+        appeared = survey.appeared(data)
+        if appeared:
+            if not survey.marked:
+                remove_restore_mark(data.fd)
+            raise Refusal([APPEARED_AFTER_SURVEY_TEXT % shown(appeared), RESTORE_IN_USE_TEXT[1]],
+                          EXIT_IN_USE)
         try:
             empty_folder(data.fd, removed=removed, kept=kept, plan=survey.plan())
         except RemovalError as e:
