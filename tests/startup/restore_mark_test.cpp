@@ -3,6 +3,7 @@
 // the copy's path reaches a message.
 #include "platform/tables/restore_mark.h"
 #include "tests/startup/backup_script_runs.h"
+#include "tests/startup/restore_mark_readers.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,10 @@ using namespace startup_test;
 
 namespace {
 
-// What the script's reader makes of the mark in each folder given, one "key value" a line:
-// "copia" and "pasta" as the hex of their bytes, "defeito" why it cannot be read, and the copy as
-// the script's messages show it and its shell quoting; each folder's lines ended by "--". One
-// run for every folder: the row does not wait for one interpreter to start per mark.
-const char* const ScriptReader = R"(
-import importlib.util, os, sys
-found = importlib.util.spec_from_file_location("backup", sys.argv[1])
-backup = importlib.util.module_from_spec(found)
-found.loader.exec_module(backup)
-for folder in sys.argv[2:]:
-    mark = backup.read_restore_mark(os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
-    for key in ("copia", "pasta"):
-        print(key, os.fsencode(mark.get(key) or "").hex())
-    print("defeito", mark.get("defeito") or "")
-    print("mostrada", backup.printable(mark.get("copia") or ""))
-    print("citada", backup.shell_quoted(mark.get("copia") or ""))
-    print("--")
-)";
-
 // The script's copy of each data folder given (pairs of folder and destination), run as the
 // command runs it, each run's status and what it said on its error output as one JSON line
-// [status, text]; all in one interpreter, for the same reason.
+// [status, text]; all in one interpreter, as ScriptReader reads them, so that the row's time does
+// not grow with a machine's load by one interpreter's start per mark.
 const char* const ScriptCopies = R"(
 import importlib.util, io, json, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
@@ -56,19 +39,6 @@ for folder, destination in zip(pairs[::2], pairs[1::2]):
     sys.stderr = sys.__stderr__
     print(json.dumps([status, said.getvalue()]))
 )";
-
-QString programReader(const QString& folder)
-{
-    const auto mark = platform::tables::unfinishedRestore(folder);
-    if (!mark)
-        return QStringLiteral("sem marca");
-    return QStringLiteral("copia %1\npasta %2\ndefeito %3\nmostrada %4\ncitada %5\n")
-        .arg(QString::fromLatin1(mark->copy.toHex()), QString::fromLatin1(mark->folder.toHex()),
-             mark->fault, platform::tables::shownName(mark->copy),
-             mark->copy.isEmpty() ? QStringLiteral("''")
-                                  : platform::tables::shellQuoted(mark->copy))
-        + QStringLiteral("--\n");
-}
 
 } // namespace
 
@@ -134,7 +104,7 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
     };
     // Every mark in a folder of its own, read by both readers, and copied by the script.
     std::vector<std::unique_ptr<QTemporaryDir>> folders, destinations;
-    QStringList readerArguments{QStringLiteral("-c"), QString::fromLatin1(ScriptReader),
+    QStringList readerArguments{QStringLiteral("-c"), QString::fromLatin1(restore_mark_readers::ScriptReader),
                                 backupScript()};
     QStringList copyArguments{QStringLiteral("-c"), QString::fromLatin1(ScriptCopies),
                               backupScript()};
@@ -160,7 +130,7 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
         const Case& c = cases[n];
         SCOPED_TRACE(c.name);
         const QString folder = folders[n]->path();
-        const QString program = programReader(folder);
+        const QString program = restore_mark_readers::programReader(folder);
         EXPECT_EQ(program, scriptReads[qsizetype(n)] + QStringLiteral("--\n"));
         EXPECT_EQ(program.contains(QStringLiteral("defeito \n")), c.readable) << program.toStdString();
         // The messages of both: the copy as shown, or why the mark cannot be read; of a planted
