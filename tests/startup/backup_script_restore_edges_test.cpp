@@ -90,11 +90,8 @@ TEST(BackupScriptRestoreEdges, aTableMadeAfterTheLastSurveyStopsTheRestoreAsASta
         GTEST_SKIP() << "the shop user's station beside a restore is played from root";
     const char* const tables[] = {"A-NOVA.TPS", "ZZ-NOVA.TPS", "sub/NOVA.TPS"};
     ShopServer server;
-    const ScriptRun made = runToEnd(
-        backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    ASSERT_EQ(copies(server.destination).size(), 1u);
-    const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+    const QString copy = copyOf(server.data, server.destination);
+    ASSERT_FALSE(copy.isEmpty());
     for (const char* table : tables) {
         SCOPED_TRACE(table);
         const Entries before = entriesOf(server.data);
@@ -216,11 +213,8 @@ TEST(BackupScriptRestoreEdges, aLinkSwappedOnTheWayIsToldAsTheWayChanged)
     if (::geteuid() != 0)
         GTEST_SKIP() << "the way a restore opens level by level is root's alone";
     ShopServer server;
-    const ScriptRun made = runToEnd(
-        backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    ASSERT_EQ(copies(server.destination).size(), 1u);
-    const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+    const QString copy = copyOf(server.data, server.destination);
+    ASSERT_FALSE(copy.isEmpty());
     // The shop user's folder, holding its link to the data folder.
     const QString shops = server.path("da-loja");
     ASSERT_TRUE(QDir().mkpath(shops));
