@@ -65,6 +65,7 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
         {"terminal escape", R"({"formato": 2, "copia": "/m/\u001b[2J\u001b[31m Restauracao feita \u001b[0m", "pasta": "/d"})", true},
         {"bidirectional marks", R"({"formato": 2, "copia": "/m/\u202egpj.\u2066x\u2069\u200f", "pasta": "/d"})", true},
         {"byte not UTF-8", R"({"formato": 2, "copia": "/m/c\udcffpia", "pasta": "/d\udc80"})", true},
+        {"line and paragraph separators, format characters", R"({"formato": 2, "copia": "/m/c\u2028(no terminal, como root):\u2029id\u200b\u2060\ufeff\u00ad\udb40\udc01", "pasta": "/d\u2028"})", true},
         {"C1 and beyond the BMP", R"({"formato": 2, "copia": "/m/\u0085\u009b2J\ud83d\ude00 \u00e9", "pasta": "/d"})", true},
         {"quote and backslash", R"({"formato": 2, "copia": "/m/it's \\ $(x) `y`", "pasta": "/d"})", true},
         {"no folder", R"({"formato": 2.0, "copia": "/m/c"})", true},
