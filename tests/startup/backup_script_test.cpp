@@ -3240,10 +3240,12 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
     const QString text = readme.mid(readme.indexOf(QStringLiteral("\n## Backup\n")));
     const auto block = [&](const QString& heading) { return readmeCommands(text, heading); };
     const QStringList copyStep = block(QStringLiteral("**Copy.**"));
-    const QStringList step2 = block(QStringLiteral("2. Copy the folder about to be replaced"));
+    // Step 2: the folder made (in the shop user's session), then the copy into it.
+    const QStringList step2 = block(QStringLiteral("2. Copy the folder about to be replaced"))
+        + block(QStringLiteral("Then, as root"));
     const QStringList step3 = block(QStringLiteral("3. Only then put the backup in its place"));
     ASSERT_EQ(copyStep.size(), 1);
-    ASSERT_EQ(step2.size(), 3);
+    ASSERT_EQ(step2.size(), 2);
     ASSERT_EQ(step3.size(), 1);
 
     // The shop's machine: the data folder the program made and used, the copy disk.
