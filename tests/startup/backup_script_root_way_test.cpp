@@ -30,6 +30,7 @@
 using startup_test::accountName;
 using startup_test::backupScript;
 using startup_test::copies;
+using startup_test::dataFiles;
 using startup_test::Entries;
 using startup_test::entriesOf;
 using startup_test::giveTree;
@@ -75,22 +76,6 @@ ScriptRun asShopUser(const QStringList& arguments)
                                 QStringLiteral("--regid=%1").arg(ShopGroup),
                                 QStringLiteral("--clear-groups")}
                         + arguments);
-}
-
-// The files under `root` by their paths there, with their bytes; the tables' lock files, the
-// copy's list and the restore's mark left out.
-std::map<QString, QByteArray> filesUnder(const QString& root)
-{
-    std::map<QString, QByteArray> out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = path.mid(root.size() + 1);
-        if (!name.endsWith(QStringLiteral(".lck")) && name != QStringLiteral("LISTA-DA-COPIA.json")
-            && name != QStringLiteral("RESTAURACAO.INCOMPLETA"))
-            out[name] = test_support::readAll(path);
-    }
-    return out;
 }
 
 } // namespace
@@ -292,7 +277,7 @@ TEST(BackupScript, aRootRestoreOfTheShopUsersFolderIsDoneWithItsOwnersRightsOnly
     ASSERT_TRUE(QDir().rename(server.data, data));
     test_support::writeAll(QDir(data).filePath(QStringLiteral("NOVO.TPS")), "depois da cópia");
     ASSERT_TRUE(giveTree(data, ShopUser, ShopGroup));
-    const auto copiedFiles = filesUnder(copy);
+    const auto copiedFiles = dataFiles(copy);
 
     // A file of root's in the copy, that root's rights alone could read, listed as it is.
     const QString secret = QDir(copy).filePath(QStringLiteral("SEGREDO.TXT"));
@@ -328,7 +313,7 @@ TEST(BackupScript, aRootRestoreOfTheShopUsersFolderIsDoneWithItsOwnersRightsOnly
     const ScriptRun restored = runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_TRUE(restored.out.startsWith(QStringLiteral("Restauração feita"))) << restored.out.toStdString();
-    EXPECT_EQ(filesUnder(data), copiedFiles);
+    EXPECT_EQ(dataFiles(data), copiedFiles);
     for (const auto& [name, entry] : entriesOf(data)) {
         EXPECT_EQ(std::get<0>(entry), ShopUser) << name.toStdString();
     }
@@ -459,7 +444,7 @@ TEST(BackupScript, theReadmesLayoutFollowedAsShownCopiesAndRestores)
     restore.replace(QDir(disk).filePath(QStringLiteral("VESTRINA-…")), backup);
     const ScriptRun restored = sh(restore);
     EXPECT_EQ(restored.exitCode, 0) << restore.toStdString() << restored.err.toStdString();
-    EXPECT_EQ(filesUnder(data), filesUnder(backup));
+    EXPECT_EQ(dataFiles(data), dataFiles(backup));
     for (const auto& [name, entry] : entriesOf(data)) {
         EXPECT_EQ(std::get<0>(entry), ShopUser) << name.toStdString();
     }

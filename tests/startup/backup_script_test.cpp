@@ -1652,6 +1652,7 @@ using startup_test::entriesOf;
 using startup_test::Entries;
 using startup_test::giveTree;
 using startup_test::rootsFolder;
+using startup_test::dataFiles;
 using startup_test::RootMark;
 using startup_test::ShopGroup;
 using startup_test::ShopServer;
@@ -2565,21 +2566,6 @@ TEST(BackupScript, theReadmesLineOnTheWaitIsWhatTheLogHolds)
 }
 
 namespace {
-// The files a restore puts in a data folder, by path, with their bytes: the tables' lock files
-// (never in a copy, kept by a restore), the restore's mark and a copy's list left out.
-std::map<QString, QByteArray> dataFiles(const QString& root)
-{
-    std::map<QString, QByteArray> out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = path.mid(root.size() + 1);
-        if (!name.endsWith(QStringLiteral(".lck")) && name != RestoreMark && name != CopyList)
-            out[name] = test_support::readAll(path);
-    }
-    return out;
-}
-
 // `from` copied to `to` as it is (cp -a).
 testing::AssertionResult copyTree(const QString& from, const QString& to)
 {
