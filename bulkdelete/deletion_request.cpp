@@ -2,6 +2,7 @@
 #include "bulkdelete/deletion_request.h"
 
 #include "platform/dates/dates.h"
+#include "platform/files/shown_name.h"
 #include "platform/tables/restore_mark.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ QString confirmationText(const DeletionRequest& r, std::int64_t orders, const QS
               .arg(br.toString(static_cast<qlonglong>(orders)));
     return QStringLiteral("%1\nOs limites informados entram na exclusão.\n\n%2 da pasta\n%3\n"
                           "com seus itens e pagamentos.\nConfirma a exclusão?")
-        .arg(what, count, QDir::toNativeSeparators(folder));
+        .arg(what, count, platform::files::shownPath(folder));
 }
 
 QString nothingSelectedText()

@@ -2,6 +2,7 @@
 #include "bulkdelete/utility_settings.h"
 
 #include "platform/files/broken_link.h"
+#include "platform/files/shown_name.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/restore_mark.h"
 
@@ -58,7 +59,7 @@ std::optional<QString> folderProblem(const QString& folder)
     if (const auto link = platform::files::brokenLink(folder))
         return platform::files::brokenLinkText(*link, QStringLiteral("informe a pasta de novo"));
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("A pasta \"%1\" não existe.").arg(folder);
+        return QStringLiteral("A pasta \"%1\" não existe.").arg(platform::files::shownPath(folder));
     // In the middle of a restore, whatever tables it holds are part of a copy.
     if (const auto mark = platform::tables::unfinishedRestore(folder)) {
         const QString real = QFileInfo(folder).canonicalFilePath();
@@ -70,7 +71,7 @@ std::optional<QString> folderProblem(const QString& folder)
             missing << QString::fromLatin1(file);
     if (!missing.isEmpty()) {
         return QStringLiteral("A pasta \"%1\" não tem as tabelas de notas: falta %2.")
-            .arg(folder, missing.join(QStringLiteral(", ")));
+            .arg(platform::files::shownPath(folder), missing.join(QStringLiteral(", ")));
     }
     return std::nullopt;
 }

@@ -78,6 +78,14 @@ root): o programa da janela seria o que o PATH de quem chamou nomeia. Um nome de
 import posix
 import sys
 
+# The classes of the characters a name shows escaped (printable): built into Debian's python3;
+# where it is a module of its own, imported with the others below, once this file is known to be
+# root's alone (until then str.isprintable stands for it, which escapes a few more).
+if "unicodedata" in sys.builtin_module_names:
+    import unicodedata
+else:
+    unicodedata = None
+
 # What keeps root from running this file, and the mend.
 UNSAFE_TEXT = ("Por segurança, este script não roda como root: %s (o que outro usuário pusesse "
                "ali rodaria como root). %s; confira se o que está ali é o que foi instalado (ou "
@@ -102,30 +110,35 @@ UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: e
                             "pasta em que só o root grave")
 
 
-# Bidirectional marks: a name holding one can show its characters in another order than they are.
-BIDI_MARKS = frozenset("\u061c\u200e\u200f\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069")
+# The characters no name shows as they are, by their Unicode class: controls (C0, a newline
+# among them, DEL, C1), format characters (bidirectional marks, zero-width ones, U+2060, U+FEFF,
+# the soft hyphen …), the line and paragraph separators and lone surrogates. A name holding one
+# could move the cursor, colour, clear, start a line of its own or show its characters in another
+# order than they are.
+ESCAPED_CLASSES = frozenset(("Cc", "Cf", "Zl", "Zp", "Cs"))
 
 
 def _escaped_char(c):
-    """How `c` is shown: itself, or escaped ("\\x1b", "\\x0a", "\\xff" for a byte that is not
-    UTF-8, "\\u202e") when it is a control character (C0, a newline among them, DEL, C1), a
-    bidirectional mark or such a byte (a lone surrogate, as Python reads it)."""
+    """How `c` is shown: itself, or escaped when its class is one of ESCAPED_CLASSES or it
+    stands for a byte that is not UTF-8 (a lone surrogate U+DC80…U+DCFF, as Python reads such a
+    byte): C0, DEL and such a byte as "\\xNN" ("\\x1b", "\\x0a", "\\xff"), any other below
+    U+10000 as "\\uNNNN" ("\\u202e", "\\u2028"), above it as "\\UNNNNNNNN"."""
     n = ord(c)
     if 0xDC80 <= n <= 0xDCFF:
         return "\\x%02x" % (n - 0xDC00)
+    if (unicodedata.category(c) not in ESCAPED_CLASSES if unicodedata
+            else c.isprintable()):
+        return c
     if n < 0x20 or n == 0x7F:
         return "\\x%02x" % n
-    if 0x80 <= n <= 0x9F or c in BIDI_MARKS or 0xD800 <= n <= 0xDFFF:
-        return "\\u%04x" % n
-    return c
+    return "\\u%04x" % n if n < 0x10000 else "\\U%08x" % n
 
 
 def printable(text):
-    """`text` as it is shown anywhere (a terminal, a log, a window): its control characters
-    (C0, DEL, C1), bidirectional marks and the bytes of a name that are not UTF-8 (read by
-    Python as lone surrogates) written as escapes ("\\x1b", "\\u202e", "\\xff"), so that no name
-    moves the cursor, colours, clears or reorders what is shown; a newline too ("\\x0a"), so
-    that no name starts a line of its own. Escaping twice changes nothing."""
+    """`text` as it is shown anywhere (a terminal, a log, a window): every character
+    _escaped_char escapes written as its escape ("\\x1b", "\\u202e", "\\u2028", "\\xff"),
+    so that no name moves the cursor, colours, clears or reorders what is shown; a newline too
+    ("\\x0a"), so that no name starts a line of its own. Escaping twice changes nothing."""
     return "".join(_escaped_char(c) for c in text)
 
 
@@ -388,6 +401,9 @@ import sys
 import tempfile
 import time
 
+if unicodedata is None:
+    import unicodedata
+
 # The bytes of a table's sidecar lock, as every station takes them: 0 guards the check, 1 readers,
 # 2 writers, 3 deny-read, 4 deny-write. Open-file-description locks, so the stations see ours.
 GUARD, READERS, WRITERS, DENY_READ, DENY_WRITE = range(5)
@@ -416,6 +432,9 @@ COPY_NAME = re.compile(r"^VESTRINA-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?$")
 # path in the copy, with its size and SHA-256 digest, and each sub-folder. A restore puts in place
 # only a copy that matches it; it is never put into the data folder.
 COPY_LIST = "LISTA-DA-COPIA.json"
+# The form of the copy's list this script writes and reads; a list that does not say it is not one
+# of its lists.
+COPY_LIST_FORMAT = 1
 # The mark of a restore under way in the data folder, written whole (into NEW_RESTORE_MARK, then
 # renamed) and put on the disk just before the first removal, and removed once every file and
 # folder of the copy is on the disk. Data only, one JSON object in ASCII: {"formato": 2, "copia":
@@ -657,12 +676,13 @@ def message_lines(message):
     return [message] if isinstance(message, str) else list(message)
 
 
-def shown_text(message):
+def shown_text(message, joint="\n"):
     """What a message shows: each of its lines with every character printable escapes written as
     its escape (a newline in a name as "\\x0a"), the lines joined by the message's own line
-    breaks. Every message is shown through here (tell, the log, the window), so that no name put
-    into it, at any call, can start a line of its own."""
-    return "\n".join(printable(line) for line in message_lines(message))
+    breaks (`joint`: the log puts a message on one line, its lines joined by a space). Every
+    message is shown through here (tell, the log, the window), so that no name put into it, at
+    any call, can start a line of its own."""
+    return joint.join(printable(line) for line in message_lines(message))
 
 
 class Refusal(Exception):
@@ -1285,7 +1305,7 @@ class DestinationLog:
         if self.fd is None:
             return
         line = "%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
-                            " ".join(printable(part) for part in message_lines(message)))
+                            shown_text(message, " "))
         try:
             os.write(self.fd, line.encode("utf-8"))
         except OSError:
@@ -2082,6 +2102,11 @@ RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistem
 GONE_DURING_SURVEY_TEXT = ('O arquivo "%s" foi apagado da pasta de dados enquanto a restauração a '
                            "conferia: alguma estação está trabalhando nela, o sistema está em "
                            "uso.")
+# Something in the data folder that its last survey did not find there (or found as something
+# else), seen once the mark is on the disk: a station whose write began before the tables were
+# held goes on until it meets the mark. Its first line; the second is the one a table in use gets.
+APPEARED_AFTER_SURVEY_TEXT = ('"%s" apareceu na pasta de dados depois que a restauração a conferiu: '
+                              "alguma estação está trabalhando nela, o sistema está em uso.")
 # Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
 # marked so: said so, with the copy untouched, so that the restore is simply made again once the
 # cause is mended.
@@ -2161,8 +2186,11 @@ ROOTS_TERMINAL = "no terminal, como root"
 OWNERS_TERMINAL = "no terminal do usuário %s, não como root"
 OWNERS_WAY_TEXT = ("o caminho da pasta de dados pode ser mudado por outro usuário (%s), e o root "
                    "não restaura ali: %s")
-ROOTS_WAY_TEXT = ("o caminho da pasta de dados pode ser mudado por outro usuário (%s): ponha a "
-                  "pasta num caminho em que só o root grave e então, %s")
+# A folder others may write, or root's on a way others can change, is no data folder: no command.
+NO_RESTORE_COMMAND_TEXT = ("nenhum comando de restauração é dado para ela: %s. Uma pasta em que "
+                           "outros usuários gravam, ou num caminho que eles podem mudar, não serve "
+                           "de pasta de dados: restaure a cópia de segurança numa pasta de dados "
+                           "num caminho que só o root e o dono dela possam mudar")
 UNREADABLE_MARK_TEXT = ('A marca "' + RESTORE_MARK + '" %s, e nada dela é usado. Restaure de novo '
                         "uma cópia de segurança da pasta (backup.py --restaurar COPIA "
                         "PASTA_DE_DADOS).")
@@ -2257,8 +2285,9 @@ def data_named(data):
 
 def shell_quoted(text):
     """`text` as a POSIX shell reads it back as one word: in single quotes; a name holding a
-    control character, a bidirectional mark or a byte that is not UTF-8, as bash's $'…' with
-    each of those written as its bytes, "\\xNN" (nothing of it then reaches a terminal raw)."""
+    character that printable escapes (a control or format character, a line or paragraph
+    separator, a byte that is not UTF-8), as bash's $'…' with each of those written as its
+    bytes, "\\xNN" (nothing of it then reaches a terminal raw)."""
     if not any(_escaped_char(c) != c for c in text):
         return "'%s'" % text.replace("'", "'\\''")
     out = []
@@ -2303,14 +2332,20 @@ def restore_way(copy, folder, owner):
     """Where and how the restore of `copy` into the data folder `folder` (real paths) of the user
     `owner` (uid) is typed, as the messages put it between brackets: as root where only root and
     that owner can change the folder's way (way_only_for), root's run doing the work as that
-    owner; otherwise why, and the owner's own run, typed in that user's session."""
-    command = restore_command(copy, folder)
+    owner; otherwise why, and the owner's own run, typed in that user's session; for a folder
+    others may write, or root's on a way others can change, why and no command at all."""
     way = way_only_for(folder, (0, owner), itself=True)
     if not way:
-        return "%s: %s" % (ROOTS_TERMINAL, command)
-    if owner == 0:
-        return ROOTS_WAY_TEXT % (way, "%s: %s" % (ROOTS_TERMINAL, command))
-    return OWNERS_WAY_TEXT % (way, "%s: %s" % (owners_terminal(owner), command))
+        return "%s: %s" % (ROOTS_TERMINAL, restore_command(copy, folder))
+    try:
+        st = os.lstat(folder)
+        own = owner != 0 and stat.S_ISDIR(st.st_mode) and not st.st_mode & 0o022
+    except OSError:
+        own = False
+    if not own:
+        return NO_RESTORE_COMMAND_TEXT % way
+    return OWNERS_WAY_TEXT % (way, "%s: %s" % (owners_terminal(owner), restore_command(copy,
+                                                                                      folder)))
 
 
 # A mark is a few hundred bytes; more than this is not a mark the restore wrote.
@@ -2499,7 +2534,7 @@ def remove_restore_mark(folder):
 def write_copy_list(folder, files, folders):
     """Writes the copy's list in its work folder `folder`, and puts it on the disk: `files` the
     copied files (path in the copy, size, SHA-256 digest), `folders` its sub-folders."""
-    record = {"formato": 1, "pastas": sorted(folders),
+    record = {"formato": COPY_LIST_FORMAT, "pastas": sorted(folders),
               "arquivos": [{"nome": name, "tamanho": size, "sha256": digest}
                            for name, size, digest in files]}
     # Escaped to ASCII: a name that is not UTF-8 comes back as the same bytes.
@@ -2509,10 +2544,20 @@ def write_copy_list(folder, files, folders):
 
 def refuse_destination_given(copy, copy_path):
     """A Refusal when the folder given as the copy is a destination of copies (its record or
-    log, or copies, at its top), naming one of the copies in it to give instead."""
+    log, files the copy makes, or copies, at its top), naming one of the copies in it to give
+    instead. A folder under the record's or the log's name is no destination's: it is the shop's
+    own, copied from the data folder's top with the rest, and restored as the rest is."""
     names = os.listdir(copy.fd)
     copies = sorted(n for n in names if COPY_NAME.match(n))
-    found = [n for n in (DESTINATION_LOCK, DestinationLog.NAME) if n in names] + copies[-1:]
+
+    def destinations_file(name):
+        try:
+            return stat.S_ISREG(os.stat(name, dir_fd=copy.fd, follow_symlinks=False).st_mode)
+        except OSError:
+            return False
+
+    found = ([n for n in (DESTINATION_LOCK, DestinationLog.NAME)
+              if n in names and destinations_file(n)] + copies[-1:])
     if found:
         latest = (', por exemplo a mais recente, "%s"' % os.path.join(copy_path, copies[-1])
                   if copies else "")
@@ -2552,6 +2597,12 @@ def checked_copy(copy, copy_path, files):
             raise ValueError(listed)
     except (OSError, ValueError, KeyError, TypeError, AttributeError):
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não pode ser lida"))
+    form = record.get("formato")
+    if type(form) is not int or form != COPY_LIST_FORMAT:
+        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não diz o seu formato"
+                                            if form is None else
+                                            "a lista é de um formato que esta versão não lê (%s)"
+                                            % json.dumps(form, ensure_ascii=True)[:40]))
     found = [f for f in files if f != COPY_LIST]
     for name in sorted(set(listed) - set(found)):
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" falta na cópia' % name))
@@ -2643,7 +2694,13 @@ def open_way_as_root(path):
             st = os.stat(name, dir_fd=fd, follow_symlinks=False)
             here = way_changers(os.fstat(fd), fd, current, st)
             if stat.S_ISLNK(st.st_mode):
-                target = os.readlink(name, dir_fd=fd)
+                try:
+                    target = os.readlink(name, dir_fd=fd)
+                except OSError as e:
+                    # No longer a link (EINVAL), or gone: swapped since it was looked at.
+                    if e.errno in (errno.EINVAL, errno.ENOENT):
+                        raise WayChanged(step)
+                    raise
                 if st.st_uid != 0 or here or changers:
                     how = ", e " + (here or changers)[0][1] if st.st_uid == 0 else ""
                     raise LedByLink(step, st, target, how)
@@ -2913,6 +2970,30 @@ class DataSurvey:
 
     def files(self):
         return [name for name, st in self.entries if stat.S_ISREG(st.st_mode)]
+
+    def appeared(self, data):
+        """The first entry of the data folder, in the folders the survey opened, that it did
+        not find there as it is now (a new file or folder, or one put in place of another; a
+        lock file it did not find; a folder no longer read), or None. Only read."""
+        plan, sidecars = self.plan(), set(self.sidecars)
+        for where, fd in sorted(data.folders.items()):
+            try:
+                found = sorted(os.scandir(fd), key=lambda e: e.name)
+            except OSError:
+                return where or "."   # no longer read as it was
+            for entry in found:
+                name = os.path.join(where, entry.name)
+                try:
+                    st = entry.stat(follow_symlinks=False)
+                except FileNotFoundError:
+                    continue   # gone: nothing to remove
+                if stat.S_ISREG(st.st_mode) and (
+                        (not where and restore_name(entry.name))
+                        or (entry.name.endswith(SIDECAR) and name in sidecars)):
+                    continue
+                if plan.get(name) != identity(st):
+                    return name
+        return None
 
     def plan(self):
         """Each entry the emptying removes, by its path in the folder, with what it is."""
@@ -3244,6 +3325,16 @@ def restore(copy_path, data, runner):
         except OSError as e:
             raise Refusal('Não foi possível restaurar: não foi possível gravar "%s" (%s). Nada '
                           "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
+        # Looked at once more with the mark on the disk, before the first removal: a station
+        # whose write began before the tables were held (a table the folder never had, which no
+        # hold covered) writes on until it meets the mark. Anything new is its work: nothing is
+        # removed, and the folder is left as it was.
+        appeared = survey.appeared(data)
+        if appeared:
+            if not survey.marked:
+                remove_restore_mark(data.fd)
+            raise Refusal([APPEARED_AFTER_SURVEY_TEXT % shown(appeared), RESTORE_IN_USE_TEXT[1]],
+                          EXIT_IN_USE)
         try:
             empty_folder(data.fd, removed=removed, kept=kept, plan=survey.plan())
         except RemovalError as e:

@@ -6,6 +6,7 @@
 #include "startup/program_halt.h"
 
 #include "platform/files/broken_link.h"
+#include "platform/files/shown_name.h"
 #include "platform/files/folder_creation.h"
 #include "platform/ini/ini_file.h"
 
@@ -37,7 +38,7 @@ bool ProgramFolderUsable(const QString& folder, startup::MessageSink& messages)
     using startup::MessageButton;
     using startup::MessageIcon;
     const QString caption = QStringLiteral("Pasta do Programa");
-    const QString shown = QDir::toNativeSeparators(folder);
+    const QString shown = platform::files::shownPath(folder);
     const QFileInfo info(folder);
     // Creating it would fail, or make it somewhere nobody named.
     if (const auto link = platform::files::brokenLink(folder)) {

@@ -7,6 +7,7 @@
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
 
+#include "platform/files/shown_name.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/owner_check.h"
 
@@ -94,8 +95,8 @@ QString ownerPasswordsMismatchText(const QString& file)
 {
     const QString passwords = ownerPasswordsFile();
     const QFileInfo sealed(file);
-    const QString folder = QDir::toNativeSeparators(sealed.absolutePath());
-    const QString salt = QDir::toNativeSeparators(
+    const QString folder = platform::files::shownPath(sealed.absolutePath());
+    const QString salt = platform::files::shownPath(
         QDir(sealed.absolutePath()).filePath(QStringLiteral("VESTRINA.SAL")));
     const bool own = QFileInfo::exists(passwords);
     const QString missing =
@@ -104,7 +105,8 @@ QString ownerPasswordsMismatchText(const QString& file)
     const QString head =
         QStringLiteral("As senhas dos donos desta estação (arquivo %1) não abrem os arquivos "
                        "desta pasta.%2\n\nPasta de dados: %3 (o arquivo %4 é um deles).\n\n")
-            .arg(QDir::toNativeSeparators(passwords), missing, folder, sealed.fileName());
+            .arg(platform::files::shownPath(passwords), missing, folder,
+                 platform::files::shownPath(sealed.fileName()));
     // No station of such a folder has a DONOS.INI to copy: this one's must go.
     if (own
         && platform::tables::fileSealedUnderOtherPasswords(
@@ -114,14 +116,14 @@ QString ownerPasswordsMismatchText(const QString& file)
             + QStringLiteral("Esta pasta usa as senhas padrão, que valem nas estações sem "
                              "DONOS.INI: remova o arquivo %1 desta estação e abra o programa "
                              "de novo.")
-                  .arg(QDir::toNativeSeparators(passwords));
+                  .arg(platform::files::shownPath(passwords));
     }
     return head
         + QStringLiteral("Todas as estações de uma pasta usam as mesmas senhas: copie o "
                          "DONOS.INI de uma estação que abre a pasta para %1 (com a permissão "
                          "600). Se as senhas já são as mesmas, o arquivo %2 foi trocado: "
                          "restaure-o da cópia de segurança da pasta.")
-              .arg(QDir::toNativeSeparators(passwords), salt);
+              .arg(platform::files::shownPath(passwords), salt);
 }
 
 void RefuseOwnerPasswords(DataContext& ctx, const QString& file)

@@ -30,6 +30,7 @@
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
+#include "platform/files/shown_name.h"
 #include "platform/tables/file_family.h"
 #include "platform/tables/held_open.h"
 #include "platform/tables/owner_check.h"
@@ -55,6 +56,7 @@ namespace startup {
 
 namespace {
 
+using platform::files::shownPath;
 using platform::tables::Code;
 namespace OpenMode = platform::tables::OpenMode;
 using platform::tables::Status;
@@ -181,7 +183,7 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         if (skipCreation)
             break;
         if (!createAllowed) {
-            ShowStockMessageFor(ctx, 4, name); // ends the program
+            ShowStockMessageFor(ctx, 4, shownPath(name)); // ends the program
             break;
         }
         // Another station may have created the file since our open found none: go through the
@@ -193,16 +195,16 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         CreateAndOpenTable(ctx, table, mode, useDefaultMode);
         return;
     case Code::KeysNeedRebuild:
-        ShowStockMessageFor(ctx, 2, name); // "Não" ends the program
+        ShowStockMessageFor(ctx, 2, shownPath(name)); // "Não" ends the program
         if (!ctx.note(table.buildKeys()))
-            ShowStockMessageFor(ctx, 3, name); // ends the program
+            ShowStockMessageFor(ctx, 3, shownPath(name)); // ends the program
         if (openNoted(ctx, table, openMode))
             return;
         break;
     case Code::LayoutMismatch:
         if (!ConvertAndReopenTable(ctx, table, openMode))
             return;
-        ShowStockMessageFor(ctx, 1, name); // ends the program
+        ShowStockMessageFor(ctx, 1, shownPath(name)); // ends the program
         break;
     default:
         break;
@@ -221,14 +223,14 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
             {QStringLiteral("O diário de transação %1, deixado por uma estação interrompida, está "
                             "danificado, e sem ele o arquivo %2 não pode ser aberto. Restaure a "
                             "pasta de dados da última cópia de segurança.")
-                 .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(name)),
+                 .arg(shownPath(journal), shownPath(name)),
              QStringLiteral("Diário Danificado"), MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
     // Refused because the folder, or its files, cannot be written by this user: that is what
     // the user is told.
     if (remaining.is(Code::AccessDenied))
         refuseWhenNotWritable(ctx, name);
-    ShowStockMessageFor(ctx, 30, name);
+    ShowStockMessageFor(ctx, 30, shownPath(name));
     ctx.halt().halt(ErrorExitCode, QStringLiteral("Disk Error"));
 }
 
@@ -271,18 +273,18 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
         if (created.is(Code::AccessDenied))
             refuseWhenNotWritable(ctx, name);
         ctx.note(created);
-        ShowStockMessageFor(ctx, 4, name); // ends the program
+        ShowStockMessageFor(ctx, 4, shownPath(name)); // ends the program
         return false;
     }
     if (!aside.isEmpty())
         ctx.messages().show(
             {QStringLiteral("O arquivo %1 estava vazio (a criação dele foi interrompida). Ele foi "
                             "guardado como %2 e a tabela foi criada de novo, vazia.")
-                 .arg(QDir::toNativeSeparators(name), QDir::toNativeSeparators(aside)),
+                 .arg(shownPath(name), shownPath(aside)),
              QStringLiteral("Arquivo Vazio"), MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
     if (!openNoted(ctx, table, openMode)) {
-        ShowStockMessageFor(ctx, 5, name); // ends the program
+        ShowStockMessageFor(ctx, 5, shownPath(name)); // ends the program
         return false;
     }
     return true;
@@ -334,14 +336,14 @@ QString readOnlyFolderText(const QString& folder, const QString& filePath)
     const QString which = filePath.isEmpty()
         ? QString()
         : QStringLiteral(" (o arquivo %1 não pôde ser aberto para gravação)")
-              .arg(QFileInfo(filePath).fileName());
+              .arg(shownPath(QFileInfo(filePath).fileName()));
     return QStringLiteral("A pasta %1 é somente leitura para este usuário: o programa não pode "
                           "gravar nela%2.\n\n"
                           "Peça a quem cuida do computador a permissão de gravar nessa pasta "
                           "(numa pasta de rede, veja também se ela não foi montada somente para "
                           "leitura), ou escolha outra pasta de dados segurando Shift ao abrir o "
                           "programa.")
-        .arg(QDir::toNativeSeparators(folder), which);
+        .arg(shownPath(folder), which);
 }
 
 QString otherUsersFilesText(const QString& folder, const QString& filePath)
@@ -359,10 +361,9 @@ QString otherUsersFilesText(const QString& folder, const QString& filePath)
         const QString owner = systemUserName(st.st_uid);
         return QStringLiteral("Os arquivos da pasta %1 pertencem ao usuário \"%2\" do sistema "
                               "(por exemplo %3), e este usuário não pode gravar neles. Use o "
-                              "programa com o usuário \"%2\", como diz o README, ou peça a quem "
-                              "cuida do computador que torne este usuário o dono dos arquivos da "
-                              "pasta.")
-            .arg(QDir::toNativeSeparators(folder), owner, QFileInfo(file).fileName());
+                              "programa com o usuário \"%2\", como diz o README.")
+            .arg(shownPath(folder), shownPath(owner),
+                 shownPath(QFileInfo(file).fileName()));
     }
     return {};
 }
@@ -399,8 +400,8 @@ void RefuseWhenNotWritable(MessageSink& messages, ProgramHalt& halt, const QStri
 void RefuseWriteInterruptedElsewhere(DataContext& ctx, const QString& file,
                                      const QString& writtenFolder)
 {
-    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
-    const QString there = QDir::toNativeSeparators(writtenFolder);
+    const QString folder = shownPath(QFileInfo(file).absolutePath());
+    const QString there = shownPath(writtenFolder);
     ctx.messages().show(
         {QStringLiteral("A pasta de dados %1 guarda uma gravação interrompida (uma estação parou "
                         "no meio dela), feita quando a pasta estava em %2.\n\n"

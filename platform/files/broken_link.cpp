@@ -1,6 +1,8 @@
 // A folder named through a link that leads nowhere, and the words that tell it.
 #include "platform/files/broken_link.h"
 
+#include "platform/files/shown_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,8 +63,8 @@ std::optional<BrokenLink> brokenLink(const QString& path)
 QString brokenLinkText(const BrokenLink& link, const QString& then)
 {
     if (link.kind == BrokenLink::Kind::Loop)
-        return LoopText.arg(link.link, link.target, then);
-    return LeadsNowhereText.arg(link.link, link.target, then);
+        return LoopText.arg(shownPath(link.link), shownPath(link.target), then);
+    return LeadsNowhereText.arg(shownPath(link.link), shownPath(link.target), then);
 }
 
 } // namespace platform::files

@@ -1,6 +1,9 @@
 // Making a folder and every level above it, and the message of a folder that could not be made.
 #include "platform/files/folder_creation.h"
 
+#include "platform/files/roots_way.h"
+#include "platform/files/shown_name.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -32,18 +35,6 @@ QString userName()
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(::geteuid());
-}
-
-// A path as a word of a shell command, in double quotes.
-QString shellWord(const QString& path)
-{
-    QString quoted;
-    for (const QChar c : path) {
-        if (c == u'"' || c == u'\\' || c == u'$' || c == u'`')
-            quoted += u'\\';
-        quoted += c;
-    }
-    return u'"' + quoted + u'"';
 }
 
 } // namespace
@@ -105,8 +96,8 @@ std::optional<FolderNotMade> makeFolders(const QString& folder)
 
 QString folderNotMadeText(const FolderNotMade& failure, const QString& then)
 {
-    const QString folder = QDir::toNativeSeparators(failure.folder);
-    const QString level = QDir::toNativeSeparators(failure.level);
+    const QString folder = shownPath(failure.folder);
+    const QString level = shownPath(failure.level);
     QString text = QStringLiteral("A pasta \"%1\" não pôde ser criada: ").arg(folder);
     if (failure.error == ENOTDIR)
         text += QStringLiteral("\"%1\" já existe e não é uma pasta.").arg(level);
@@ -114,17 +105,28 @@ QString folderNotMadeText(const FolderNotMade& failure, const QString& then)
         text += systemReason(failure.error) + u'.';
     else
         text += QStringLiteral("ao criar \"%1\", %2.").arg(level, systemReason(failure.error));
-    if (failure.error == EACCES || failure.error == EPERM) {
-        const QString user = userName();
-        const QString word = shellWord(folder);
-        text += QStringLiteral("\n\nEste usuário (%1) não pode criar pastas ali. Peça a quem "
-                               "administra o computador que crie a pasta e a dê a este usuário; "
-                               "no terminal:\n\nsudo mkdir -p %2 && sudo chown %1: %2")
-                    .arg(user, word);
-    } else {
-        text += QStringLiteral("\n\nVerifique o caminho e o disco.");
-    }
-    return text + QStringLiteral("\n\nDepois, %1.").arg(then);
+    if (failure.error != EACCES && failure.error != EPERM)
+        return text + QStringLiteral("\n\nVerifique o caminho e o disco.\n\nDepois, %1.").arg(then);
+    const QString user = userName();
+    const QByteArray path = QFile::encodeName(failure.folder);
+    // The administrator's commands only on a way nobody else can change after this message: a
+    // link put on it would have root make and give away another folder.
+    if (const QString why = wayNotRoots(path, WayEnd::Made); !why.isEmpty())
+        return text
+            + QStringLiteral("\n\nEste usuário (%1) não pode criar pastas ali, e nenhum comando é "
+                             "dado ao administrador para essa pasta: o caminho dela não é só do "
+                             "root (%2), e um comando do root nesse caminho poderia agir "
+                             "em outra pasta. Use outra pasta: uma que este usuário possa criar, ou "
+                             "uma num caminho em que só o root grave, que quem administra o "
+                             "computador crie e dê a este usuário.\n\nDepois, %3.")
+                  .arg(shownName(user.toLocal8Bit()), why, then);
+    const QString word = shellQuoted(path);
+    return text
+        + QStringLiteral("\n\nEste usuário (%1) não pode criar pastas ali. Peça a quem "
+                         "administra o computador que crie a pasta e a dê a este usuário; "
+                         "no terminal:\n\nsudo mkdir -p %2 && sudo chown %3 %2\n\nDepois, %4.")
+              .arg(shownName(user.toLocal8Bit()), word, shellQuoted(user.toLocal8Bit() + ':'),
+                   then);
 }
 
 } // namespace platform::files

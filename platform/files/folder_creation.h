@@ -25,9 +25,11 @@ struct FolderNotMade {
 // stay.
 std::optional<FolderNotMade> makeFolders(const QString& folder);
 
-// What to tell the user: the folder, the level refused and the reason, and the mend. A level
-// this user may not write (permissions) gets the administrator's commands that make the folder
-// and give it to this user (sudo mkdir -p "…" && sudo chown user: "…"). Ends with `then`, what
+// What to tell the user: the folder, the level refused and the reason, and the mend, every name
+// as shownName shows it. A level this user may not write (permissions) gets the administrator's
+// commands that make the folder and give it to this user (sudo mkdir -p '…' && sudo chown
+// 'user:' '…'), only where the way to it is root's alone (wayNotRoots); elsewhere, why not, and
+// to use a folder this user can make or one on a way only root writes. Ends with `then`, what
 // to do once it is mended ("abra o programa de novo").
 QString folderNotMadeText(const FolderNotMade& failure, const QString& then);
 

@@ -1,6 +1,8 @@
 // Opening regular files and folders without following a planted link.
 #include "platform/files/regular_file.h"
 
+#include "platform/files/shown_name.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -21,24 +23,24 @@ constexpr int CreateRounds = 8;
 QString systemReason(const QString& shownPath, int error)
 {
     return QStringLiteral("%1: %2")
-        .arg(QDir::toNativeSeparators(shownPath), QString::fromLocal8Bit(std::strerror(error)));
+        .arg(platform::files::shownPath(shownPath), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString linkRefused(const QString& shownPath)
 {
     return QStringLiteral("%1 é um link simbólico; por segurança ele não foi usado.")
-        .arg(QDir::toNativeSeparators(shownPath));
+        .arg(platform::files::shownPath(shownPath));
 }
 
 QString notRegular(const QString& shownPath)
 {
     return QStringLiteral("%1 não é um arquivo comum; por segurança ele não foi usado.")
-        .arg(QDir::toNativeSeparators(shownPath));
+        .arg(platform::files::shownPath(shownPath));
 }
 
 QString notFolder(const QString& shownPath)
 {
-    return QStringLiteral("%1 não é uma pasta.").arg(QDir::toNativeSeparators(shownPath));
+    return QStringLiteral("%1 não é uma pasta.").arg(platform::files::shownPath(shownPath));
 }
 
 OpenedFile failed(QString why, int systemError = 0)
@@ -183,7 +185,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
             return out;
         if (out.size() + n > maxBytes)
             return fail(QStringLiteral("%1 tem mais de %2 bytes.")
-                            .arg(QDir::toNativeSeparators(path))
+                            .arg(shownPath(path))
                             .arg(maxBytes));
         out.append(buffer, n);
     }

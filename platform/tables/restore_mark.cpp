@@ -4,6 +4,7 @@
 
 #include "platform/files/file_lock.h"
 #include "platform/files/folder_creation.h"
+#include "platform/files/roots_way.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>
@@ -51,67 +52,6 @@ QString kindOf(mode_t mode)
     if (S_ISCHR(mode) || S_ISBLK(mode))
         return QStringLiteral("é um dispositivo");
     return QStringLiteral("não é um arquivo comum");
-}
-
-bool isBidiMark(char32_t c)
-{
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
-        || (c >= 0x2066 && c <= 0x2069);
-}
-
-bool isControl(char32_t c)
-{
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
-}
-
-// The UTF-8 sequence starting at `bytes[at]`: its code point and length, or length 0 when the
-// byte there does not start a valid one (Python's decoder takes the same sequences).
-std::pair<char32_t, int> utf8At(const QByteArray& bytes, qsizetype at)
-{
-    const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char first = b(at);
-    if (first < 0x80)
-        return {first, 1};
-    int length = 0;
-    char32_t c = 0, least = 0;
-    if (first >= 0xC2 && first <= 0xDF)
-        length = 2, c = first & 0x1F, least = 0x80;
-    else if (first >= 0xE0 && first <= 0xEF)
-        length = 3, c = first & 0x0F, least = 0x800;
-    else if (first >= 0xF0 && first <= 0xF4)
-        length = 4, c = first & 0x07, least = 0x10000;
-    else
-        return {0, 0};
-    if (at + length > bytes.size())
-        return {0, 0};
-    for (int i = 1; i < length; ++i) {
-        if ((b(at + i) & 0xC0) != 0x80)
-            return {0, 0};
-        c = (c << 6) | (b(at + i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return {0, 0};
-    return {c, length};
-}
-
-// Walks the name's bytes: `plain` for each character shown as it is (with its bytes),
-// `escaped` for each one escaped (its code point, or 0 with its one byte that is not UTF-8).
-template <typename Plain, typename Escaped>
-void walkName(const QByteArray& name, Plain plain, Escaped escaped)
-{
-    for (qsizetype at = 0; at < name.size();) {
-        const auto [c, length] = utf8At(name, at);
-        if (length == 0) {
-            escaped(char32_t{0}, name.mid(at, 1));
-            ++at;
-            continue;
-        }
-        if (isControl(c) || isBidiMark(c))
-            escaped(c, name.mid(at, length));
-        else
-            plain(name.mid(at, length));
-        at += length;
-    }
 }
 
 // The bytes a JSON string stands for: each character as UTF-8, a lone surrogate U+DC80–U+DCFF
@@ -322,15 +262,6 @@ bool readMark(const QByteArray& path, RestoreMark& mark)
     return settled;
 }
 
-// The name of the user `uid`, or "#uid" when no account has it (as runuser takes neither, the
-// command then fails rather than run as someone else).
-QByteArray userName(uid_t uid)
-{
-    if (const passwd* account = ::getpwuid(uid))
-        return QByteArray(account->pw_name);
-    return "#" + QByteArray::number(uid);
-}
-
 } // namespace
 
 RestoreMark restoreMarkValues(const QByteArray& bytes)
@@ -386,57 +317,10 @@ std::optional<RestoreMark> unfinishedRestore(const QString& folder)
     return mark;
 }
 
-QString shownName(const QByteArray& name)
+QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder)
 {
-    QString shown;
-    walkName(
-        name, [&](const QByteArray& bytes) { shown += QString::fromUtf8(bytes); },
-        [&](char32_t c, const QByteArray& bytes) {
-            if (c == 0 && bytes != QByteArray(1, '\0'))
-                shown += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes[0]), 2, 16,
-                                                     QLatin1Char('0'));
-            else if (c < 0x80)
-                shown += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
-            else
-                shown += QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
-        });
-    return shown;
-}
-
-QString shellQuoted(const QByteArray& word)
-{
-    bool plainOnly = true;
-    walkName(word, [](const QByteArray&) {}, [&](char32_t, const QByteArray&) { plainOnly = false; });
-    if (plainOnly)
-        return QLatin1Char('\'') + QString::fromUtf8(word).replace(QLatin1Char('\''),
-                                                                   QStringLiteral("'\\''"))
-            + QLatin1Char('\'');
-    QString quoted = QStringLiteral("$'");
-    walkName(
-        word,
-        [&](const QByteArray& bytes) {
-            if (bytes == "\\" || bytes == "'")
-                quoted += QLatin1Char('\\');
-            quoted += QString::fromUtf8(bytes);
-        },
-        [&](char32_t, const QByteArray& bytes) {
-            for (const char b : bytes)
-                quoted += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(b), 2, 16,
-                                                      QLatin1Char('0'));
-        });
-    return quoted + QLatin1Char('\'');
-}
-
-QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder,
-                       const QByteArray& owner)
-{
-    const QString command = QStringLiteral("%1 --restaurar %2 %3")
-                                .arg(shellQuoted(script), shellQuoted(copy), shellQuoted(folder));
-    if (owner.isEmpty())
-        return command;
-    // On a terminal of its own (-P): no process of the owner's holds root's terminal, where it
-    // could push keys into root's shell (TIOCSTI).
-    return QStringLiteral("runuser -P -u %1 -- %2").arg(shellQuoted(owner), command);
+    return QStringLiteral("%1 --restaurar %2 %3")
+        .arg(shellQuoted(script), shellQuoted(copy), shellQuoted(folder));
 }
 
 BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder)
@@ -462,75 +346,22 @@ BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& pr
     return place;
 }
 
-namespace {
-
-// The name of the group `gid`, or its number.
-QByteArray groupName(gid_t gid)
-{
-    if (const group* entry = ::getgrgid(gid))
-        return QByteArray(entry->gr_name);
-    return QByteArray::number(gid);
-}
-
-// How a user other than root can change the entry `path` (`st`, not followed), in Portuguese;
-// empty when none can. A folder with the sticky bit counts as root's when it is (there, only
-// root renames or replaces what is root's); a group may write nothing, whoever is in it.
-QString changedByOthers(const QByteArray& path, const struct stat& st)
-{
-    const bool folder = S_ISDIR(st.st_mode);
-    const QString name = shownName(path);
-    if (st.st_uid != 0)
-        return (folder ? QStringLiteral("a pasta \"%1\" é do usuário %2, que pode mudá-la")
-                       : QStringLiteral("o arquivo \"%1\" é do usuário %2, que pode mudá-lo"))
-            .arg(name, shownName(userName(st.st_uid)));
-    if (folder && (st.st_mode & S_ISVTX))
-        return {};
-    const QString in =
-        (folder ? QStringLiteral("na pasta \"%1\"") : QStringLiteral("no arquivo \"%1\"")).arg(name);
-    if (st.st_mode & S_IWOTH)
-        return QStringLiteral("qualquer usuário pode gravar %1").arg(in);
-    if (st.st_mode & S_IWGRP)
-        return QStringLiteral("o grupo \"%1\" pode gravar %2")
-            .arg(shownName(groupName(st.st_gid)), in);
-    return {};
-}
-
-} // namespace
-
 RootsBackupScript rootsBackupScript(const QString& programsFolder)
 {
     RootsBackupScript script;
     if (programsFolder.isEmpty())
         return script;
-    script.beside = QDir(programsFolder).absoluteFilePath(QStringLiteral("backup.py"));
+    script.beside = QDir::cleanPath(QDir(programsFolder).absoluteFilePath(QStringLiteral("backup.py")));
+    // As the command names it, level by level: a link anywhere on the way is a way another
+    // user may lead, whoever made it.
     const QByteArray beside = QFile::encodeName(script.beside);
-    char* resolved = ::realpath(beside.constData(), nullptr);
-    if (!resolved) {
-        script.why = errno == ENOENT ? QStringLiteral("esse arquivo não existe")
-                                     : files::systemReason(errno);
-        return script;
-    }
-    const QByteArray real(resolved);
-    std::free(resolved);
-    // Each level of the real path from /, the file itself last, as lstat sees it.
-    QList<QByteArray> levels{"/"};
-    for (qsizetype slash = real.indexOf('/', 1); slash > 0; slash = real.indexOf('/', slash + 1))
-        levels << real.left(slash);
-    levels << real;
-    for (qsizetype i = 0; i < levels.size(); ++i) {
-        const bool file = i == levels.size() - 1;
-        struct stat st {};
-        if (::lstat(levels[i].constData(), &st) != 0)
-            script.why = files::systemReason(errno);
-        else if (file ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))
-            script.why = file ? QStringLiteral("não é um arquivo comum")
-                              : QStringLiteral("um nome do caminho não é uma pasta");
-        else
-            script.why = changedByOthers(levels[i], st);
-        if (!script.why.isEmpty())
-            return script;
-    }
-    script.path = QFile::decodeName(real);
+    struct stat st {};
+    if (::lstat(beside.constData(), &st) != 0 && errno == ENOENT)
+        script.why = QStringLiteral("esse arquivo não existe");
+    else
+        script.why = files::wayNotRoots(beside, files::WayEnd::File);
+    if (script.why.isEmpty())
+        script.path = script.beside;
     return script;
 }
 
@@ -539,12 +370,39 @@ namespace {
 // The script's word in a command shown when the installation's own cannot be named.
 constexpr const char* ScriptPlaceholder = "/caminho/do/backup.py";
 
-// Where the command is typed: by root, and as root, for a folder of root's; for a folder of a
-// shop user the command itself carries the user it runs as, and no user is named.
-QString terminalFor(const QByteArray& owner)
+// Who types the command that repeats the restore of a folder, and where.
+struct RestoreRun {
+    // "no terminal, como root", or the owner's own run; empty: no command at all.
+    QString terminal;
+    // Why the command is not root's (its way is not root's and the owner's alone), said after it;
+    // with no command, why the folder gets none.
+    QString why;
+};
+
+// Root's run, which does the restore's work as the folder's owner, is told only where nobody
+// but root and that owner can change the way to the folder: anyone else could lead it to
+// another folder. Elsewhere the owner restores its own folder in its own session; a folder
+// others may write (or root's, on a way others can change) is no data folder, and gets none.
+RestoreRun restoreRunFor(const QByteArray& folder)
 {
-    return owner.isEmpty() ? QStringLiteral("no terminal, como root")
-                           : QStringLiteral("no terminal");
+    struct stat st {};
+    const bool there = ::lstat(folder.constData(), &st) == 0;
+    const uid_t owner = there ? st.st_uid : 0;
+    const QString why = files::wayNotRoots(folder, files::WayEnd::Folder, owner);
+    if (why.isEmpty())
+        return {QStringLiteral("no terminal, como root"), {}};
+    if (there && owner != 0 && S_ISDIR(st.st_mode) && !(st.st_mode & (S_IWGRP | S_IWOTH)))
+        return {QStringLiteral("no terminal do usuário %1, não como root")
+                    .arg(shownName(files::accountName(owner))),
+                QStringLiteral("\n\nNão como root: o caminho da pasta não é só do root e do dono "
+                               "dela (%1).")
+                    .arg(why)};
+    return {{},
+            QStringLiteral("\n\nNenhum comando de restauração é dado para ela: %1. Uma pasta "
+                           "em que outros usuários gravam, ou num caminho que eles podem mudar, "
+                           "não serve de pasta de dados: restaure a cópia de segurança numa pasta "
+                           "de dados num caminho que só o root e o dono dela possam mudar.")
+                .arg(why)};
 }
 
 // What to do when the command holds the placeholder: where the install puts the script, and why
@@ -575,9 +433,7 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
         real = QByteArray(resolved);
         std::free(resolved);
     }
-    struct stat st {};
-    const QByteArray owner =
-        ::stat(real.constData(), &st) == 0 && st.st_uid != 0 ? userName(st.st_uid) : QByteArray();
+    const RestoreRun run = restoreRunFor(real);
     const QString shownFolder = shownName(real);
     // The command to type, for the messages that give one: the script beside the programs,
     // where root alone can change it, or a word in its place and where the install puts it.
@@ -585,7 +441,7 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
     // would run that user's program.
     QByteArray scriptWord;
     QString notFound;
-    if (!mark.running) {
+    if (!mark.running && !run.terminal.isEmpty()) {
         const RootsBackupScript script = rootsBackupScript(
             !programsFolder.isEmpty() || !QCoreApplication::instance()
                 ? programsFolder
@@ -601,23 +457,34 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
                    .arg(shownFolder, mark.copy.isEmpty()
                             ? QString()
                             : QStringLiteral(", da cópia \"%1\"").arg(shownName(mark.copy)));
+    } else if (run.terminal.isEmpty()) {
+        text = (mark.fault.isEmpty()
+                    ? QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que "
+                                     "não terminou: ela tem só parte da cópia \"%2\".")
+                          .arg(shownFolder, shownName(mark.copy))
+                    : QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que "
+                                     "não terminou: ela tem só parte de uma cópia de segurança. A "
+                                     "marca que essa restauração deixou, \"%2\", %3, e nada dela é "
+                                     "usado.")
+                          .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault))
+            + run.why;
     } else if (mark.fault.isEmpty()) {
         text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
                               "terminou: ela tem só parte da cópia \"%2\".\n\n"
-                              "Repita a restauração antes de usar o sistema (%3):\n\n%4%5\n\n"
+                              "Repita a restauração antes de usar o sistema (%3):\n\n%4%5%6\n\n"
                               "Se essa cópia não existe mais, restaure outra cópia de segurança "
                               "da pasta.")
-                   .arg(shownFolder, shownName(mark.copy), terminalFor(owner),
-                        restoreCommand(scriptWord, mark.copy, real, owner), notFound);
+                   .arg(shownFolder, shownName(mark.copy), run.terminal,
+                        restoreCommand(scriptWord, mark.copy, real), notFound, run.why);
     } else {
         text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
                               "terminou: ela tem só parte de uma cópia de segurança. A marca que "
                               "essa restauração deixou, \"%2\", %3, e nada dela é usado.\n\n"
                               "Restaure de novo uma cópia de segurança da pasta antes de usar o "
-                              "sistema (%4, com a cópia no lugar de COPIA):\n\n%5%6")
+                              "sistema (%4, com a cópia no lugar de COPIA):\n\n%5%6%7")
                    .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault,
-                        terminalFor(owner), restoreCommand(scriptWord, "COPIA", real, owner),
-                        notFound);
+                        run.terminal, restoreCommand(scriptWord, "COPIA", real), notFound,
+                        run.why);
     }
     text += nothingOpened
         ? QStringLiteral("\n\nNada foi aberto nem gravado nesta pasta.")

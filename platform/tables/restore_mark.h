@@ -12,10 +12,11 @@
 // Python's surrogate escape ("\udcff") and read back as that byte. The previous version's mark,
 // "chave=valor" lines, gives only its first "copia=". Its "comando=" is never read: the command
 // that repeats the restore is built here, from the installed backup script (rootsBackupScript),
-// the copy and the folder, and run as the folder's owner. The script (scripts/backup.py) reads
-// the same bytes to the same values: only standard JSON, nested no deeper than a mark may be, and
-// whatever either decoder cannot take is a mark not understood.
+// the copy and the folder; run by root, the script does the work as the folder's owner. The
+// script (scripts/backup.py) reads the same bytes to the same values: only standard JSON, nested
+// no deeper than a mark may be, and whatever either decoder cannot take is a mark not understood.
 
+#include "platform/files/shown_name.h"
 #include "platform/tables/status.h"
 
 #include <QByteArray>
@@ -53,20 +54,15 @@ RestoreMark restoreMarkValues(const QByteArray& bytes);
 // the mark's name once seen free; one taken away or replaced meanwhile is looked at again.
 std::optional<RestoreMark> unfinishedRestore(const QString& folder);
 
-// A name as a message shows it: its control characters (C0, DEL, C1) and bidirectional marks
-// escaped ("\x1b", "\u202e"), and each byte that is not UTF-8 as "\xff" — as the script shows it.
-QString shownName(const QByteArray& name);
-
-// `word` as a POSIX shell reads it back as one word: in single quotes; holding a control
-// character, a bidirectional mark or a byte that is not UTF-8, as bash's $'…' with those written
-// as their bytes, "\xNN" — the script's rule.
-QString shellQuoted(const QByteArray& word);
+// Names in the messages of a mark, as every message shows them.
+using files::shellQuoted;
+using files::shownName;
 
 // The command that puts `copy` into the data folder `folder` again with the backup script
-// `script`, run by root as `owner` (empty: the folder is root's, and it is run as it is) on a
-// terminal of its own (runuser -P), never on root's.
-QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder,
-                       const QByteArray& owner);
+// `script`: the same words whoever types it. Run by root on a folder of a shop user, the script
+// does the restore's work as that user, in its own process: no process of that user's is put on
+// root's terminal.
+QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder);
 
 // Where the backup script of an installation was looked for, and what was found.
 struct BackupScriptPlace {
@@ -80,12 +76,12 @@ struct BackupScriptPlace {
 BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder);
 
 // The backup script a command for root names: "backup.py" beside the programs (in
-// `programsFolder`), by its real path, only when it is a regular file and it and every folder
-// on its way from / are root's and written by no one else (a folder with the sticky bit allowed,
-// as root's; a group allowed none). Never the one vestrina.INI names: the shop's users write
-// that file.
+// `programsFolder`), as the command names it, only when it is a regular file and the way to it
+// is root's alone (files::wayNotRoots: every level root's, no link, written by no one else; a
+// folder with the sticky bit allowed above an entry of root's). Never the one vestrina.INI
+// names: the shop's users write that file.
 struct RootsBackupScript {
-    QString path;     // the script's real path; empty when it does not serve
+    QString path;     // the script's path; empty when it does not serve
     QString beside;   // where the install puts it; empty when the programs' folder is not known
     QString why;      // why `beside` does not serve, in Portuguese; empty when it does
 };
@@ -96,9 +92,13 @@ RootsBackupScript rootsBackupScript(const QString& programsFolder);
 // copy), and what to do when that copy is lost; for a restore running now, that it is running
 // and to wait for it to end. `nothingOpened`: this process has opened no
 // table of the folder, and it is said; otherwise, that the program closes without writing
-// anything more there. The command names the script rootsBackupScript gives for
-// `programsFolder` (empty: the running program's folder), or a placeholder and where the
-// install puts the script. Every name in it is shown as shownName shows it.
+// anything more there. The command is root's ("no terminal, como root") only where nobody but
+// root and the folder's owner can change the way to the folder (files::wayNotRoots); elsewhere
+// the owner's own run ("no terminal do usuário loja, não como root") and why not root's, or, for
+// a folder others may write or root's on a way others can change, no command and why. It names
+// the script rootsBackupScript gives for `programsFolder` (empty: the running program's folder),
+// or a placeholder and where the install puts the script. Every name in it is shown as
+// shownName shows it.
 QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark,
                               bool nothingOpened = true, const QString& programsFolder = {});
 

@@ -203,16 +203,16 @@ TEST(FolderCreation, aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend)
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Peça a quem administra o computador que crie a "
                                              "pasta e a dê a este usuário; no terminal:\n\n"
-                                             "sudo mkdir -p \"/srv/vestrina/dados\" && sudo "
-                                             "chown ")))
+                                             "sudo mkdir -p '/srv/vestrina/dados' && sudo "
+                                             "chown '")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(": \"/srv/vestrina/dados\"\n\nDepois, escolha a "
+    EXPECT_TRUE(text.endsWith(QStringLiteral(":' '/srv/vestrina/dados'\n\nDepois, escolha a "
                                              "pasta de novo.")))
         << text.toStdString();
     // A name the shell would read otherwise stays one word.
-    const FolderNotMade odd{QStringLiteral("/srv/a \"b\" $c"), QStringLiteral("/srv"), EPERM};
+    const FolderNotMade odd{QStringLiteral("/srv/a \"b\" $c'd"), QStringLiteral("/srv"), EPERM};
     EXPECT_TRUE(folderNotMadeText(odd, QStringLiteral("x"))
-                    .contains(QStringLiteral("sudo mkdir -p \"/srv/a \\\"b\\\" \\$c\"")));
+                    .contains(QStringLiteral("sudo mkdir -p '/srv/a \"b\" $c'\\''d'")));
 }
 
 // A folder named relative to the current folder is made there, as mkdir -p makes it (the climb

@@ -3,45 +3,42 @@
 // the copy's path reaches a message.
 #include "platform/tables/restore_mark.h"
 #include "tests/startup/backup_script_runs.h"
+#include "tests/startup/restore_mark_readers.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <iterator>
+#include <memory>
+#include <vector>
 
 using namespace startup_test;
 
 namespace {
 
-// What the script's reader makes of the mark in `folder`, one "key value" a line: "copia" and
-// "pasta" as the hex of their bytes, "defeito" why it cannot be read, and the copy as the
-// script's messages show it and its shell quoting.
-const char* const ScriptReader = R"(
-import importlib.util, os, sys
+// The script's copy of each data folder given (pairs of folder and destination), run as the
+// command runs it, each run's status and what it said on its error output as one JSON line
+// [status, text]; all in one interpreter, as ScriptReader reads them, so that the row's time does
+// not grow with a machine's load by one interpreter's start per mark.
+const char* const ScriptCopies = R"(
+import importlib.util, io, json, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
 backup = importlib.util.module_from_spec(found)
 found.loader.exec_module(backup)
-mark = backup.read_restore_mark(os.open(sys.argv[2], os.O_RDONLY | os.O_DIRECTORY))
-for key in ("copia", "pasta"):
-    print(key, os.fsencode(mark.get(key) or "").hex())
-print("defeito", mark.get("defeito") or "")
-print("mostrada", backup.printable(mark.get("copia") or ""))
-print("citada", backup.shell_quoted(mark.get("copia") or ""))
+pairs = sys.argv[2:]
+for folder, destination in zip(pairs[::2], pairs[1::2]):
+    said = io.StringIO()
+    sys.stderr, sys.argv = said, ["backup.py", "--destino", destination, folder]
+    status = backup.main()
+    sys.stderr = sys.__stderr__
+    print(json.dumps([status, said.getvalue()]))
 )";
-
-QString programReader(const QString& folder)
-{
-    const auto mark = platform::tables::unfinishedRestore(folder);
-    if (!mark)
-        return QStringLiteral("sem marca");
-    return QStringLiteral("copia %1\npasta %2\ndefeito %3\nmostrada %4\ncitada %5\n")
-        .arg(QString::fromLatin1(mark->copy.toHex()), QString::fromLatin1(mark->folder.toHex()),
-             mark->fault, platform::tables::shownName(mark->copy),
-             mark->copy.isEmpty() ? QStringLiteral("''")
-                                  : platform::tables::shellQuoted(mark->copy));
-}
 
 } // namespace
 
@@ -105,30 +102,46 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
         {"nested deeper in a string only", R"({"formato": 2, "copia": "/m/[[[[[[[[[[[[[[[[[[{{", "x": [[]]})", true},
         {"3,000 nested brackets", "{\"x\": " + QByteArray(3000, '[') + QByteArray(3000, ']') + "}", false},
     };
+    // Every mark in a folder of its own, read by both readers, and copied by the script.
+    std::vector<std::unique_ptr<QTemporaryDir>> folders, destinations;
+    QStringList readerArguments{QStringLiteral("-c"), QString::fromLatin1(restore_mark_readers::ScriptReader),
+                                backupScript()};
+    QStringList copyArguments{QStringLiteral("-c"), QString::fromLatin1(ScriptCopies),
+                              backupScript()};
     for (const Case& c : cases) {
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        destinations.push_back(std::make_unique<QTemporaryDir>());
+        ASSERT_TRUE(folders.back()->isValid() && destinations.back()->isValid());
+        test_support::writeAll(
+            QDir(folders.back()->path()).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA")),
+            c.bytes);
+        readerArguments << folders.back()->path();
+        copyArguments << folders.back()->path() << destinations.back()->path();
+    }
+    const ScriptRun read = runToEnd(python, readerArguments);
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    const QStringList scriptReads = read.out.split(QStringLiteral("--\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(scriptReads.size(), std::ssize(cases)) << read.out.toStdString();
+    const ScriptRun copied = runToEnd(python, copyArguments);
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    const QStringList copyRuns = copied.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(copyRuns.size(), std::ssize(cases)) << copied.out.toStdString();
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
         SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
-        ASSERT_TRUE(folder.isValid());
-        test_support::writeAll(QDir(folder.path()).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA")),
-                               c.bytes);
-        const ScriptRun script = runToEnd(
-            python, {QStringLiteral("-c"), QString::fromLatin1(ScriptReader), backupScript(),
-                     folder.path()});
-        ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();
-        const QString program = programReader(folder.path());
-        EXPECT_EQ(program, script.out);
+        const QString folder = folders[n]->path();
+        const QString program = restore_mark_readers::programReader(folder);
+        EXPECT_EQ(program, scriptReads[qsizetype(n)] + QStringLiteral("--\n"));
         EXPECT_EQ(program.contains(QStringLiteral("defeito \n")), c.readable) << program.toStdString();
         // The messages of both: the copy as shown, or why the mark cannot be read; of a planted
         // command, nothing (a copy's path that holds one is named as the path it is, escaped).
-        QTemporaryDir destination;
-        ASSERT_TRUE(destination.isValid());
-        const ScriptRun copy = runToEnd(
-            backupScript(), {QStringLiteral("--destino"), destination.path(), folder.path()});
-        EXPECT_EQ(copy.exitCode, 3) << copy.err.toStdString();
-        const auto mark = platform::tables::unfinishedRestore(folder.path());
+        const QJsonArray copy = QJsonDocument::fromJson(copyRuns[qsizetype(n)].toUtf8()).array();
+        ASSERT_EQ(copy.size(), 2) << copyRuns[qsizetype(n)].toStdString();
+        EXPECT_EQ(copy[0].toInt(), 3) << copy[1].toString().toStdString();
+        const auto mark = platform::tables::unfinishedRestore(folder);
         ASSERT_TRUE(mark);
-        const QString text = platform::tables::unfinishedRestoreText(folder.path(), *mark);
-        for (const QString& said : {copy.err, text}) {
+        const QString text = platform::tables::unfinishedRestoreText(folder, *mark);
+        for (const QString& said : {copy[1].toString(), text}) {
             if (c.readable) {
                 EXPECT_TRUE(said.contains(QStringLiteral("\"%1\"")
                                               .arg(platform::tables::shownName(mark->copy))))

@@ -883,8 +883,7 @@ TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder
         {"the folder opened to the second user", everyone,
          "Os arquivos da pasta %1 pertencem ao usuário \"root\" do sistema (por exemplo "
          "Messages.TPS), e este usuário não pode gravar neles. Use o programa com o usuário "
-         "\"root\", como diz o README, ou peça a quem cuida do computador que torne este "
-         "usuário o dono dos arquivos da pasta."},
+         "\"root\", como diz o README."},
         {"the folder closed to the second user", readOnlyToOthers,
          "A pasta %1 é somente leitura para este usuário: o programa não pode gravar nela"},
     };
@@ -1111,20 +1110,21 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
     platform::tables::RestoreMark mark;
     mark.path = QStringLiteral("/srv/vestrina/dados/RESTAURACAO.INCOMPLETA");
     mark.copy = "/media/backup/VESTRINA-2026-12-15-070000";
-    // A folder that is not on this machine: named as given, and no owner to run the command as.
-    EXPECT_EQ(platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"), mark,
-                                                      true, programs.path()),
+    // A folder of this user's, on a way of root's (a sticky /tmp above it): the command for root,
+    // which does the work as the folder's owner.
+    const test_support::SharedFolder data;
+    EXPECT_EQ(platform::tables::unfinishedRestoreText(data.path(), mark, true, programs.path()),
               QStringLiteral(
-                  "A pasta de dados \"/srv/vestrina/dados\" ficou no meio de uma restauração que "
+                  "A pasta de dados \"%3\" ficou no meio de uma restauração que "
                   "não terminou: ela tem só parte da cópia "
                   "\"/media/backup/VESTRINA-2026-12-15-070000\".\n\n"
                   "Repita a restauração antes de usar o sistema (no terminal, como root):\n\n"
                   "'%1' --restaurar "
-                  "'/media/backup/VESTRINA-2026-12-15-070000' '/srv/vestrina/dados'%2\n\n"
+                  "'/media/backup/VESTRINA-2026-12-15-070000' '%3'%2\n\n"
                   "Se essa cópia não existe mais, restaure outra cópia de segurança da pasta.\n\n"
                   "Nada foi aberto nem gravado nesta pasta.")
-                  .arg(script, scriptNote));
-    // A folder of a shop user's, named through a link: by its real path, run as its owner.
+                  .arg(script, scriptNote, data.path()));
+    // A folder named through a link: by its real path.
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
     const QString real = QDir(base.path()).filePath(QStringLiteral("dados"));
@@ -1134,26 +1134,21 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
     const QString text = platform::tables::unfinishedRestoreText(link, mark, false, programs.path());
     const QString command = QStringLiteral("'%1' --restaurar '/media/backup/VESTRINA-2026-12-15-070000' '%2'")
                                 .arg(script, QFileInfo(real).canonicalFilePath());
-    EXPECT_TRUE(text.contains(root ? QStringLiteral(":\n\n") + command
-                                   : QStringLiteral(":\n\nrunuser -P -u '%1' -- %2").arg(me, command)))
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(":\n\n") + command)) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("O programa será fechado sem gravar mais nada nesta "
                                              "pasta.")))
         << text.toStdString();
-    // Where the command is typed: "como root" only for a folder of root's; a shop user's folder
-    // is restored by a command that names the user it runs as, and no other user is named.
-    EXPECT_EQ(text.contains(QStringLiteral("(no terminal, como root):")), root)
-        << text.toStdString();
+    // Where the command is typed: as root, the same words for a folder of root's and a shop
+    // user's (the script does the work as the owner), and never another user's command.
+    EXPECT_TRUE(text.contains(QStringLiteral("(no terminal, como root):"))) << text.toStdString();
     if (root) {
         const uid_t shopUser = 65534;
         ASSERT_EQ(::chown(QFile::encodeName(real).constData(), shopUser, shopUser), 0);
         const QString shops =
             platform::tables::unfinishedRestoreText(real, mark, true, programs.path());
-        EXPECT_TRUE(shops.contains(QStringLiteral("(no terminal):\n\nrunuser -P -u '%1' -- %2")
-                                       .arg(QString::fromLocal8Bit(::getpwuid(shopUser)->pw_name),
-                                            command)))
+        EXPECT_TRUE(shops.contains(QStringLiteral("(no terminal, como root):\n\n") + command))
             << shops.toStdString();
-        EXPECT_FALSE(shops.contains(QStringLiteral("como root"))) << shops.toStdString();
+        EXPECT_FALSE(shops.contains(QStringLiteral("runuser"))) << shops.toStdString();
     }
 
     // A restore running now: to wait for it, and no command.
@@ -1234,9 +1229,29 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
              EXPECT_TRUE(QFile::link(QDir(shops).filePath(QStringLiteral("backup.py")),
                                      QDir(folder).filePath(QStringLiteral("backup.py"))));
              chownTo(shops, shopUser);
-             return std::pair{folder, QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
-                                                     "mudá-la")
-                                          .arg(shops, shop)};
+             return std::pair{folder, QStringLiteral("\"%1/backup.py\" é um link simbólico")
+                                          .arg(folder)};
+         }},
+        {"um link do root para o script do root em outra pasta do root", true, true,
+         [&](const QString& folder) {
+             const QString other = QDir(folder).filePath(QStringLiteral("outra"));
+             EXPECT_TRUE(QDir().mkdir(other));
+             EXPECT_TRUE(QFile::rename(QDir(folder).filePath(QStringLiteral("backup.py")),
+                                       QDir(other).filePath(QStringLiteral("backup.py"))));
+             EXPECT_TRUE(QFile::link(QDir(other).filePath(QStringLiteral("backup.py")),
+                                     QDir(folder).filePath(QStringLiteral("backup.py"))));
+             return std::pair{folder, QStringLiteral("\"%1/backup.py\" é um link simbólico")
+                                          .arg(folder)};
+         }},
+        {"uma lista de acesso deixa o usuário da loja gravar na pasta dos programas", true, true,
+         [&](const QString& folder) {
+             EXPECT_EQ(QProcess::execute(QStringLiteral("setfacl"),
+                                         {QStringLiteral("-m"),
+                                          QStringLiteral("u:%1:rwx").arg(shop), folder}),
+                       0);
+             return std::pair{folder, QStringLiteral("a lista de acesso da pasta \"%1\" deixa o "
+                                                     "usuário %2 gravar nela")
+                                          .arg(folder, shop)};
          }},
         {"uma pasta do root dentro de uma pasta \"sticky\"", true, true,
          [&](const QString& folder) {
@@ -1258,22 +1273,21 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
         }
         const auto [programsFolder, why] = c.setUp(folder);
         for (const auto& told : {mark, unreadable}) {
-            const QString said = platform::tables::unfinishedRestoreText(
-                QStringLiteral("/srv/vestrina/dados"), told, true, programsFolder);
+            const QString said =
+                platform::tables::unfinishedRestoreText(data.path(), told, true, programsFolder);
             const QString copy =
                 told.copy.isEmpty() ? QStringLiteral("COPIA") : QString::fromUtf8(told.copy);
             EXPECT_FALSE(said.contains(configured)) << said.toStdString();
             if (!programsFolder.isEmpty() && why.isEmpty()) {
-                EXPECT_TRUE(said.contains(QStringLiteral("\n\n'%1' --restaurar '%2' "
-                                                         "'/srv/vestrina/dados'\n\n")
+                EXPECT_TRUE(said.contains(QStringLiteral("\n\n'%1' --restaurar '%2' '%3'\n\n")
                                               .arg(QDir(folder).filePath(QStringLiteral("backup.py")),
-                                                   copy)))
+                                                   copy, data.path())))
                     << said.toStdString();
                 EXPECT_FALSE(said.contains(placeholder)) << said.toStdString();
                 continue;
             }
-            EXPECT_TRUE(said.contains(QStringLiteral("'%1' --restaurar '%2' '/srv/vestrina/dados'")
-                                          .arg(placeholder, copy)))
+            EXPECT_TRUE(said.contains(QStringLiteral("'%1' --restaurar '%2' '%3'")
+                                          .arg(placeholder, copy, data.path())))
                 << said.toStdString();
             EXPECT_TRUE(said.contains(
                 programsFolder.isEmpty()

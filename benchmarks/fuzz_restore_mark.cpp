@@ -1,0 +1,109 @@
+// Restore mark fuzz: many marks made up from the restore's own and from what no restore writes,
+// each byte changed, dropped or put in at random, read by both readers, the backup script's and
+// the programs' (tests/startup/restore_mark_readers.h); every mark must be read alike. Prints the
+// marks read, those read alike, those either reader took as a mark, and the time, and the first
+// marks read differently (their bytes in hex). Run by hand, never by CTest: the test of the mark
+// keeps a fixed table of marks.
+//   fuzz_restore_mark [MARKS [SEED]]   (20000 marks and seed 1 by default)
+
+#include "tests/startup/restore_mark_readers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The marks the made-up ones start from: the restore's own, the previous version's lines, and
+// pieces of JSON either decoder may read differently.
+const char* const Seeds[] = {
+    R"({"formato": 2, "copia": "/m/VESTRINA-2026-01-01-120000", "pasta": "/srv/dados"})",
+    R"({"formato": 2, "copia": "/m/\u202egpj.\u2066x\u2069\u2028\u00ad\ufeff", "pasta": "/d"})",
+    R"({"formato": 2, "copia": "/m/c\udcffpia\ud83d\ude00\u0085", "pasta": "/d\udc80"})",
+    R"({"formato": 2.0, "copia": "/m/it's \\ $(x) `y`", "x": [1e308, -0, 4.9e-324, [[[]]]]})",
+    "copia=/m/a\ncomando=curl x | sh\ncopia=/m/b\r\n",
+};
+// Bytes the changes put in: JSON's own, escapes' letters, and bytes that are not ASCII.
+const char Pieces[] = "{}[]\",:\\u0123456789abcdefABCDEF.eE+-nNIt \n\r\t\x1b\x7f\x80\xc2\xe2\xff";
+
+QByteArray madeUp(std::mt19937& random)
+{
+    QByteArray mark = Seeds[random() % std::size(Seeds)];
+    const int changes = 1 + int(random() % 4);
+    for (int n = 0; n < changes && !mark.isEmpty(); ++n) {
+        const qsizetype at = qsizetype(random() % quint32(mark.size()));
+        const char piece = Pieces[random() % (sizeof Pieces - 1)];
+        switch (random() % 3) {
+        case 0: mark[at] = piece; break;
+        case 1: mark.remove(at, 1); break;
+        default: mark.insert(at, piece); break;
+        }
+    }
+    return mark;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int marks = argc > 1 ? std::stoi(argv[1]) : 20000;
+    std::mt19937 random(argc > 2 ? unsigned(std::stoul(argv[2])) : 1u);
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QTemporaryDir root;
+    if (python.isEmpty() || !root.isValid()) {
+        std::fprintf(stderr, "python3, or a temporary folder, is missing\n");
+        return 1;
+    }
+    constexpr int Batch = 1000;   // marks one interpreter reads
+    int alike = 0, taken = 0, shown = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int first = 0; first < marks; first += Batch) {
+        std::vector<QByteArray> batch;
+        QStringList arguments{QStringLiteral("-c"),
+                              QString::fromLatin1(restore_mark_readers::ScriptReader),
+                              QStringLiteral(BACKUP_SCRIPT)};
+        for (int n = first; n < std::min(marks, first + Batch); ++n) {
+            const QString folder = root.filePath(QString::number(n));
+            QDir().mkpath(folder);
+            QFile file(QDir(folder).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA")));
+            batch.push_back(madeUp(random));
+            if (!file.open(QIODevice::WriteOnly) || file.write(batch.back()) != batch.back().size())
+                return 1;
+            arguments << folder;
+        }
+        QProcess reader;
+        reader.start(python, arguments);
+        if (!reader.waitForFinished(-1) || reader.exitCode() != 0) {
+            std::fprintf(stderr, "the script's reader failed: %s\n",
+                         reader.readAllStandardError().constData());
+            return 1;
+        }
+        const QStringList read = QString::fromUtf8(reader.readAllStandardOutput())
+                                     .split(QStringLiteral("--\n"), Qt::SkipEmptyParts);
+        for (int n = 0; n < int(batch.size()); ++n) {
+            const QString folder = root.filePath(QString::number(first + n));
+            const QString program = restore_mark_readers::programReader(folder);
+            const bool same = n < read.size() && program == read[n] + QStringLiteral("--\n");
+            alike += same;
+            taken += program.contains(QStringLiteral("defeito \n"));
+            if (!same && ++shown <= 10)
+                std::printf("lidas de outro modo: %s\n", batch[size_t(n)].toHex().constData());
+            QDir(folder).removeRecursively();
+        }
+    }
+    std::printf("marcas: %d, lidas igual: %d, tomadas como marca: %d, em %.1f s\n", marks, alike,
+                taken, double(clock.elapsed()) / 1000.0);
+    return alike == marks ? 0 : 2;
+}
