@@ -471,86 +471,119 @@ TEST(BackupScript, aRootRunThroughALinkInTheShopUsersFolderIsToldToUseTheInstall
     }
 }
 
-// The command a message gives root to complete a restore cut short in the shop's folder (the
-// script's copy refused on the marked folder gives it) is root's own run of the installed script,
-// with no runuser, su or sudo -u in it: that run does the work as the folder's owner inside its
-// own process, which that user can neither trace nor reach root's terminal through. Typed in
-// root's shell on a terminal of its own, with the shop user's moves made while the run, already
-// that user's, restores: out of root's session, the user tries to open the run's terminal through
-// /proc (to push a line into its input with TIOCSTI) and to attach to it (ptrace); neither is
-// allowed, nothing reaches root's shell, and the restore completes.
+// The commands a message gives root to complete a restore cut short in the shop's folder (the
+// script's copy refused on the marked folder, and the programs, give it) are root's own run of
+// the installed script, with no runuser, su or sudo -u in them: that run does the work as the
+// folder's owner inside its own process, which that user can neither trace nor reach root's
+// terminal through. Each is typed in root's shell on a terminal of its own, with the shop user's
+// moves made while the run, already that user's, restores: out of root's session, the user tries
+// to open the run's terminal through /proc (to push a line into its input with TIOCSTI) and to
+// attach to it (ptrace); neither is allowed, nothing reaches root's shell, and the restore
+// completes.
 TEST(BackupScript, aCommandGivenToRootHandsRootsTerminalToNoShopUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a command typed by root is run only as root";
-    ShopServer server;
-    const ScriptRun made = runToEnd(backupScript(),
-                                    {QStringLiteral("--destino"), server.destination, server.data});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
-    const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
-    test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
-                                     .arg(QFileInfo(copy).canonicalFilePath())
-                                     .toUtf8());
-    ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
-
-    // The script's, in its refusal to copy the folder.
-    const ScriptRun refused = runToEnd(
-        backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
-    EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
-    const QString asRoot = QStringLiteral("(no terminal, como root: ");
-    const qsizetype from = refused.err.indexOf(asRoot);
-    ASSERT_GE(from, 0) << refused.err.toStdString();
-    QString command = refused.err.mid(from + asRoot.size(),
-                                      refused.err.indexOf(QStringLiteral(");"), from) - from
-                                          - asRoot.size());
-    for (const char* other : {"runuser", "su ", "sudo"})
-        EXPECT_FALSE(command.contains(QLatin1String(other))) << command.toStdString();
-    const QString script = QLatin1Char('\'') + QFileInfo(backupScript()).canonicalFilePath()
+    // The script beside the programs, in a folder of root's alone, as the install puts it.
+    const test_support::SharedFolder programsFolder;
+    const QString installed = programsFolder.file(QStringLiteral("backup.py"));
+    ASSERT_TRUE(QFile::copy(backupScript(), installed));
+    ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), 0755), 0);
+    const QString script = QLatin1Char('\'') + QFileInfo(installed).canonicalFilePath()
         + QLatin1Char('\'');
-    ASSERT_TRUE(command.startsWith(script)) << command.toStdString();
+    // Where the command is typed as root, and what follows it.
+    const auto commandIn = [](const QString& said, const QString& from, const QString& to) {
+        const qsizetype at = said.indexOf(from);
+        if (at < 0)
+            return QString();
+        const qsizetype begin = at + from.size();
+        return said.mid(begin, said.indexOf(to, begin) - begin);
+    };
+    struct Case {
+        const char* what;
+        std::function<QString(const ShopServer&)> command;
+    };
+    const Case cases[] = {
+        {"a do script, na recusa da cópia",
+         [&](const ShopServer& s) {
+             const ScriptRun refused =
+                 runToEnd(installed, {QStringLiteral("--destino"), s.destination, s.data});
+             EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+             return commandIn(refused.err, QStringLiteral("(no terminal, como root: "),
+                              QStringLiteral(");"));
+         }},
+        {"a dos programas",
+         [&](const ShopServer& s) {
+             const auto found = platform::tables::unfinishedRestore(s.data);
+             EXPECT_TRUE(found);
+             return found ? commandIn(platform::tables::unfinishedRestoreText(
+                                          s.data, *found, true, programsFolder.path()),
+                                      QStringLiteral("(no terminal, como root):\n\n"),
+                                      QStringLiteral("\n"))
+                          : QString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const ScriptRun made = runToEnd(
+            backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+        const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+        test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                         .arg(QFileInfo(copy).canonicalFilePath())
+                                         .toUtf8());
+        ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+        QString command = c.command(server);
+        for (const char* other : {"runuser", "su ", "sudo"})
+            EXPECT_FALSE(command.contains(QLatin1String(other))) << command.toStdString();
+        ASSERT_TRUE(command.startsWith(script)) << command.toStdString();
 
-    // The shop user's tries, from a session of its own, against the run that restores (the
-    // process whose command line names the moves), noted in its folder.
-    const QString tries = QDir(server.media).filePath(QStringLiteral("tentativas"));
-    const QString attack = QDir(server.media).filePath(QStringLiteral("ataque.py"));
-    test_support::writeAll(
-        attack, QStringLiteral(
-                    "import ctypes, fcntl, os, sys, termios\n"
-                    "os.setsid()\n"
-                    "pid = os.getppid()\n"
-                    "while b'backup_with_moves' not in open('/proc/%d/cmdline' % pid, 'rb').read():\n"
-                    "    pid = int(open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()[1])\n"
-                    "said = ['uid %d' % os.getuid(), 'alvo %d' % "
-                    "os.stat('/proc/%d' % pid).st_uid]\n"
-                    "try:\n"
-                    "    fd = os.open('/proc/%d/fd/0' % pid, os.O_RDWR | os.O_NOCTTY)\n"
-                    "    for b in b\"echo INJE''TADO\\n\":\n"
-                    "        fcntl.ioctl(fd, termios.TIOCSTI, bytes([b]))\n"
-                    "    said.append('terminal aberto')\n"
-                    "except OSError as e:\n"
-                    "    said.append('terminal recusado %d' % e.errno)\n"
-                    "libc = ctypes.CDLL(None, use_errno=True)\n"
-                    "said.append('ptrace %d %d' % (libc.ptrace(16, pid, None, None), "
-                    "ctypes.get_errno()))\n"
-                    "open('%1', 'w').write('\\n'.join(said) + '\\n')\n")
-                    .arg(tries)
-                    .toUtf8());
-    ASSERT_TRUE(giveTree(server.media, ShopUser, ShopGroup));
-    command.replace(0, script.size(),
-                    QStringLiteral("python3 '%1' 'restore_file:1:antes:exec python3 %2 </dev/null' %3")
-                        .arg(QStringLiteral(BACKUP_WITH_MOVES), attack, script));
+        // The shop user's tries, from a session of its own, against the run that restores (the
+        // process whose command line names the moves), noted in its folder.
+        const QString tries = QDir(server.media).filePath(QStringLiteral("tentativas"));
+        const QString attack = QDir(server.media).filePath(QStringLiteral("ataque.py"));
+        test_support::writeAll(
+            attack,
+            QStringLiteral(
+                "import ctypes, fcntl, os, sys, termios\n"
+                "os.setsid()\n"
+                "pid = os.getppid()\n"
+                "while b'backup_with_moves' not in open('/proc/%d/cmdline' % pid, 'rb').read():\n"
+                "    pid = int(open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()[1])\n"
+                "said = ['uid %d' % os.getuid(), 'alvo %d' % os.stat('/proc/%d' % pid).st_uid]\n"
+                "try:\n"
+                "    fd = os.open('/proc/%d/fd/0' % pid, os.O_RDWR | os.O_NOCTTY)\n"
+                "    for b in b\"echo INJE''TADO\\n\":\n"
+                "        fcntl.ioctl(fd, termios.TIOCSTI, bytes([b]))\n"
+                "    said.append('terminal aberto')\n"
+                "except OSError as e:\n"
+                "    said.append('terminal recusado %d' % e.errno)\n"
+                "libc = ctypes.CDLL(None, use_errno=True)\n"
+                "said.append('ptrace %d %d' % (libc.ptrace(16, pid, None, None), "
+                "ctypes.get_errno()))\n"
+                "open('%1', 'w').write('\\n'.join(said) + '\\n')\n")
+                .arg(tries)
+                .toUtf8());
+        ASSERT_TRUE(giveTree(server.media, ShopUser, ShopGroup));
+        command.replace(0, script.size(),
+                        QStringLiteral("python3 '%1' 'restore_file:1:antes:exec python3 %2 "
+                                       "</dev/null' %3")
+                            .arg(QStringLiteral(BACKUP_WITH_MOVES), attack, script));
 
-    const ScriptRun typed = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                                     {QStringLiteral(ROOT_TERMINAL), command});
-    ASSERT_EQ(typed.exitCode, 0) << typed.out.toStdString() << typed.err.toStdString();
-    EXPECT_TRUE(typed.out.contains(QStringLiteral("\nstatus 0\n"))) << typed.out.toStdString();
-    EXPECT_TRUE(typed.out.contains(QStringLiteral("Restauração feita"))) << typed.out.toStdString();
-    EXPECT_FALSE(typed.out.contains(QStringLiteral("INJETADO"))) << typed.out.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(mark));
-    const QString noted = QString::fromUtf8(test_support::readAll(tries));
-    EXPECT_EQ(noted, QStringLiteral("uid %1\nalvo %1\nterminal recusado 13\nptrace -1 1\n")
-                         .arg(ShopUser));
+        const ScriptRun typed = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                                         {QStringLiteral(ROOT_TERMINAL), command});
+        ASSERT_EQ(typed.exitCode, 0) << typed.out.toStdString() << typed.err.toStdString();
+        EXPECT_TRUE(typed.out.contains(QStringLiteral("\nstatus 0\n"))) << typed.out.toStdString();
+        EXPECT_TRUE(typed.out.contains(QStringLiteral("Restauração feita")))
+            << typed.out.toStdString();
+        EXPECT_FALSE(typed.out.contains(QStringLiteral("INJETADO"))) << typed.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mark));
+        EXPECT_EQ(QString::fromUtf8(test_support::readAll(tries)),
+                  QStringLiteral("uid %1\nalvo %1\nterminal recusado 13\nptrace -1 1\n")
+                      .arg(ShopUser));
+    }
 }
 
 // A command the script gives root names the script by its path only where root alone can change
