@@ -94,6 +94,11 @@ UNSAFE_TEXT = ("Por segurança, este script não roda como root: %s (o que outro
                "instalação no README). Nada foi feito.")
 UNSAFE_MEND = ('Dê %s ao root e tire a gravação dos outros (no terminal: chown root:root "%s" && '
                'chmod go-w "%s")')
+# Where that path's way is one another user can change too, no command is given root for it:
+# swapped for a link before root typed it, the command would take the link's target instead.
+UNSAFE_NO_COMMAND_MEND = ("Nenhum comando é dado ao root para %s, pois %s (trocad%s por um link, "
+                          "o comando mudaria outro arquivo): instale o script de novo numa "
+                          "pasta só do root, como a instalação faz, e rode-o de lá")
 UNSAFE_LINK_MEND = ("Rode o script pelo caminho em que ele está instalado, não por esse link (ou "
                     "apague o link e faça-o de novo como root)")
 # The folder another user changes holds only a link on the way, not the script: given to root, it
@@ -147,29 +152,6 @@ def _user_named(uid):
     return "número %d" % uid
 
 
-def _group_of_root_only(gid):
-    """Whether no user but root is in the group (without the built-in account modules: as if
-    some were)."""
-    if "grp" not in sys.builtin_module_names or "pwd" not in sys.builtin_module_names:
-        return False
-    import grp
-    import pwd
-    return _root_alone_in(gid, grp, pwd)
-
-
-def _root_alone_in(gid, grp, pwd):
-    """Whether no user but root is in the group: no other account has it, as its own group or
-    as one more (`grp` and `pwd` the account modules, passed in by a caller that may import
-    them)."""
-    try:
-        group = grp.getgrgid(gid)
-    except KeyError:
-        return False
-    if any(member != "root" for member in group.gr_mem):
-        return False
-    return all(account.pw_uid == 0 for account in pwd.getpwall() if account.pw_gid == gid)
-
-
 def _group_named(gid):
     if "grp" in sys.builtin_module_names:
         import grp
@@ -180,25 +162,141 @@ def _group_named(gid):
     return "número %d" % gid
 
 
+# A POSIX access list, as the system keeps it: a version, then entries of a tag, the rights and
+# a user or group number. The entries that may grant writing to someone but the owner.
+_ACL_NAME = "system.posix_acl_access"
+_ACL_USER, _ACL_GROUP_OBJ, _ACL_GROUP = 0x02, 0x04, 0x08
+
+
+def _access_list(source):
+    """The access list of the folder `source` (its path, not followed, or an opened folder): the
+    users (numbers) and groups (numbers) it names with the right to write, and whether the
+    folder's own group may write by it; None when the folder has no list."""
+    try:
+        if isinstance(source, int):
+            raw = posix.getxattr(source, _ACL_NAME)
+        else:
+            raw = posix.getxattr(source, _ACL_NAME, follow_symlinks=False)
+    except OSError:
+        return None
+    users, groups, own = [], [], False
+    for at in range(4, len(raw) - 7, 8):
+        tag = int.from_bytes(raw[at:at + 2], "little")
+        perm = int.from_bytes(raw[at + 2:at + 4], "little")
+        number = int.from_bytes(raw[at + 4:at + 8], "little")
+        if not perm & 0o2:
+            continue
+        if tag == _ACL_USER:
+            users.append(number)
+        elif tag == _ACL_GROUP:
+            groups.append(number)
+        elif tag == _ACL_GROUP_OBJ:
+            own = True
+    return users, groups, own
+
+
+def folder_writers(path, st, source=None):
+    """Who but root may change what the folder `path` (`st`, as lstat found it) holds: each as
+    (the user's number, or None for a group or everyone, and how, as the messages say it). Its
+    owner, when not root; everyone, by its mode; by its group bits, whatever the group (root's
+    too): with an access list they are the list's mask, and cover every entry it names, each
+    named user and group then said as the list lets it write. `source`: the folder opened, whose
+    list is read (otherwise its path)."""
+    found = []
+    if st.st_uid != 0:
+        found.append((st.st_uid, 'a pasta "%s" é do usuário %s, que pode mudá-la'
+                      % (path, _user_named(st.st_uid))))
+    if st.st_mode & 0o002:
+        found.append((None, 'qualquer usuário pode gravar na pasta "%s"' % path))
+    if st.st_mode & 0o020:
+        listed = _access_list(path if source is None else source)
+        if listed is None:
+            found.append((None, 'o grupo %s pode gravar na pasta "%s"'
+                          % (_group_named(st.st_gid), path)))
+        else:
+            users, groups, own = listed
+            found += [(uid, 'a lista de acesso da pasta "%s" deixa o usuário %s gravar nela'
+                       % (path, _user_named(uid))) for uid in users if uid != 0]
+            found += [(None, 'a lista de acesso da pasta "%s" deixa o grupo %s gravar nela'
+                       % (path, _group_named(gid))) for gid in groups]
+            if own or not (users or groups):
+                found.append((None, 'o grupo %s pode gravar na pasta "%s"'
+                              % (_group_named(st.st_gid), path)))
+    return found
+
+
+def way_only_for(path, owners=(0,), makes=False, itself=False):
+    """Why a command acting on the path `path` (absolute) is no command for root, or None when it
+    is: every level from / down to its parent, looked at without following anything, is there,
+    is a folder and no symbolic link, belongs to one of `owners` (user numbers; root alone
+    unless said) and no one else may write it (folder_writers) but that a folder with the sticky
+    bit passes when the next level on the way belongs to one of `owners` (no one else renames or
+    replaces it there); `path` itself is no symbolic link. With `makes` (the command makes
+    `path`), its parent passes without the sticky bit's exception: anyone who may write there can
+    put a link under that name first. With `itself`, `path` is judged as a level too (a folder
+    whose owner's run is done in it)."""
+    names = [name for name in path.split("/") if name and name != "."]
+    levels, at = ["/"], ""
+    for name in names:
+        at = (at.rsplit("/", 1)[0] if name == ".." else at + "/" + name) or ""
+        levels.append(at or "/")
+    last = len(levels) - 1
+
+    def looked(level):
+        try:
+            return posix.lstat(level)
+        except OSError:
+            return None
+
+    st = looked(levels[0])
+    for n, level in enumerate(levels):
+        if n == last and st is None:
+            return None if makes and not itself else 'a pasta "%s" não existe' % level
+        if st is None:
+            return 'a pasta "%s" não existe' % level
+        kind = st.st_mode & 0o170000
+        if kind == 0o120000:
+            return '"%s" é um link simbólico' % level
+        if n == last and not itself:
+            return None
+        if kind != 0o040000:
+            return '"%s" não é uma pasta' % level
+        following = looked(levels[n + 1]) if n < last else None
+        writers = [how for uid, how in folder_writers(level, st) if uid not in owners]
+        if (writers and st.st_mode & 0o1000 and st.st_uid in owners and following is not None
+                and following.st_uid in owners and not (makes and n == last - 1)):
+            writers = []
+        if writers:
+            return writers[0]
+        st = following
+    return None
+
+
 def _written_by_others(path, st, folder, sticky_allowed):
     """How a user other than root can change `path` (a folder, or this file), or None."""
-    what = ('a pasta "%s"' if folder else 'o arquivo "%s"') % path
+    if folder:
+        if sticky_allowed and st.st_uid == 0 and st.st_mode & 0o1000:
+            return None   # only root renames or replaces what is root's there
+        writers = folder_writers(path, st)
+        return writers[0][1] if writers else None
+    what = 'o arquivo "%s"' % path
     if st.st_uid != 0:
-        return "%s é do usuário %s, que pode mudá-l%s" % (what, _user_named(st.st_uid), what[0])
-    if folder and sticky_allowed and st.st_mode & 0o1000:
-        return None   # only root renames or replaces what is root's there
+        return "%s é do usuário %s, que pode mudá-lo" % (what, _user_named(st.st_uid))
     if st.st_mode & 0o002:
         return "qualquer usuário pode gravar n%s" % what
     if st.st_mode & 0o020:
-        if not _group_of_root_only(st.st_gid):
-            return "o grupo %s pode gravar n%s" % (_group_named(st.st_gid), what)
-        try:
-            acl = "system.posix_acl_access" in posix.listxattr(path)
-        except OSError:
-            acl = False
-        if acl:
-            return "outros usuários podem gravar n%s (por uma lista de acesso)" % what
+        return "o grupo %s pode gravar n%s" % (_group_named(st.st_gid), what)
     return None
+
+
+def _unsafe_mend(folder, step):
+    """The mend of the folder or file `step` another user can change: the command that gives it
+    to root, only on a way only root controls (way_only_for)."""
+    what = "a pasta" if folder else "o arquivo"
+    way = way_only_for(step)
+    if way:
+        return UNSAFE_NO_COMMAND_MEND % ('%s "%s"' % (what, step), way, what[0])
+    return UNSAFE_MEND % (what, step, step)
 
 
 def others_can_change_this_script(path, isolated):
@@ -216,7 +314,7 @@ def others_can_change_this_script(path, isolated):
     current, hops = "/", 0
     said = _written_by_others("/", posix.stat("/"), True, True)
     if said:
-        return said, UNSAFE_MEND % ("a pasta", "/", "/")
+        return said, _unsafe_mend(True, "/")
     # The first folder or file another user can change, and the first link met after it: the
     # rest of the path is only followed, to the file it leads to.
     found, link_after, reached = None, None, None
@@ -264,7 +362,7 @@ def others_can_change_this_script(path, isolated):
         said, step, folder = found
         if link_after and reached and not reached.startswith(step.rstrip("/") + "/"):
             return said, UNSAFE_LINK_IN_FOLDER_MEND % (reached, link_after)
-        return said, UNSAFE_MEND % ("a pasta" if folder else "o arquivo", step, step)
+        return said, _unsafe_mend(folder, step)
     if not isolated:
         st = posix.stat(current)
         if st.st_mode & 0o022 and _written_by_others(current, st, True, False):
@@ -385,8 +483,11 @@ LINK_LEADS_NOWHERE_TEXT = ('O caminho "%s" é um link simbólico para "%s", que 
                            "e repita a cópia. Nada foi copiado.")
 LINK_LOOP_TEXT = ('O caminho "%s" é um link simbólico para "%s", mas os links formam um laço (um '
                   "aponta para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte "
-                  'para a pasta certa (no terminal: ln -sfn /caminho/da/pasta "%s") e repita a '
-                  "cópia. Nada foi copiado.")
+                  "para a pasta certa (%s) e repita a cópia. Nada foi copiado.")
+LINK_LOOP_MEND = 'no terminal: ln -sfn /caminho/da/pasta "%s"'
+# Run as root, where the way to the link is one another user can change too (way_only_for).
+LINK_LOOP_NO_COMMAND_MEND = ("nenhum comando é dado ao root para ele, pois %s: corrija-o no "
+                             "terminal do usuário que pode gravar ali, não como root")
 READ_ONLY_TEXT = ("A pasta de dados estava somente para leitura: as travas das estações foram "
                   "testadas sem gravar nela.")
 # A table's lock file made by the station of another user, which the user making the copy may
@@ -422,7 +523,13 @@ LINK_ON_THE_WAY_TEXT = (
 NEW_DESTINATION_NAME = "vestrina-backups"
 GIVE_FOLDER_ADVICE = ("Faça ali uma pasta desse usuário para as cópias (no terminal, como root: "
                       "%s) e dê essa pasta como destino, ou monte o disco de cópia para ele,")
-GIVE_FILE_ADVICE = "Tire esse arquivo do caminho (no terminal: %s)"
+GIVE_FILE_ADVICE = "Tire esse arquivo do caminho (%s: %s)"
+# Where the way to the destination is one another user can change too, no command is given root
+# there (way_only_for): the folder is made, or the file moved, by a user who can already.
+NO_FOLDER_COMMAND_ADVICE = ("Nenhum comando é dado ao root para criar uma pasta ali, pois %s (quem "
+                            "pode gravar ali poria um link com esse nome antes): dê como destino "
+                            "uma pasta em que esse usuário grave, feita por ele no seu terminal, "
+                            "não como root, ou monte o disco de cópia para ele,")
 AS_OWNER_TEXT = ", dono da pasta de dados"
 NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta pessoal do usuário '
                                "%s, que faz a cópia%s: sem permissão de acesso. Dê o destino com "
@@ -441,9 +548,20 @@ NOT_A_DATA_FOLDER_TEXT = ('"%s" não parece uma pasta de dados do sistema (nenhu
 # can: anywhere else, such a user could lead it to files only root may read or change.
 ROOT_FOLDER_SHARED_TEXT = (
     'A pasta de dados "%s" é do root, mas %s: %s feita como root ali poderia ser levada por '
-    "esse usuário a arquivos que só o root lê ou grava. Dê a pasta de dados ao usuário do "
-    'sistema da loja (no terminal: chown -R usuario:grupo "%s", com o usuário e o grupo da '
-    "loja) e repita %s: ela é então feita como esse usuário. %s")
+    "esse usuário a arquivos que só o root lê ou grava. %s %s")
+ROOT_FOLDER_GIVE_MEND = ('Dê a pasta de dados ao usuário do sistema da loja (no terminal: chown -R '
+                         'usuario:grupo "%s", com o usuário e o grupo da loja) e repita %s: ela é '
+                         "então feita como esse usuário.")
+# A folder others may write, or that holds other users' entries, is never a data folder: no
+# advice gives it away, to anyone.
+SHARED_NOT_DATA_FOLDER_TEXT = ('"%s" não é uma pasta de dados do sistema: %s, e uma pasta de dados '
+                               "é de um só usuário (o da loja). Dê a pasta de dados da loja, a que "
+                               "o programa usa, e repita %s. %s")
+SHARED_BY_ENTRY_TEXT = 'ela tem "%s", %s'
+# Where the way to the folder is one another user can change too, no chown is given root for it.
+NO_CHOWN_MEND = ("Nenhum comando é dado ao root para essa pasta, pois %s (trocada por um link, o "
+                 "comando daria outra pasta): ponha a pasta de dados num caminho em que só o root "
+                 "grave, sem link, e repita %s.")
 ROOT_DESTINATION_TEXT = (
     'A pasta de dados é do root e a cópia é feita como root, mas no destino "%s" %s: gravando '
     "ali como root, a cópia poderia ser levada a arquivos que só o root lê ou grava. Escolha um "
@@ -453,9 +571,10 @@ ROOT_DESTINATION_TEXT = (
 # system's users: one of the system's own (root's, say) is never taken on.
 SYSTEM_GROUP_TEXT = (
     'A pasta de dados "%s" é do usuário número %d, que não tem conta neste sistema, e do grupo '
-    "%s, um grupo do próprio sistema: %s, feita como esse usuário, não toma esse grupo. Dê a "
-    "pasta a um grupo da loja (no terminal: chown -R %d:grupo \"%s\", com o grupo da loja), ou "
-    "crie neste sistema a conta desse usuário, e repita %s. %s")
+    "%s, um grupo do próprio sistema: %s, feita como esse usuário, não toma esse grupo. %s %s")
+SYSTEM_GROUP_GIVE_MEND = ('Dê a pasta a um grupo da loja (no terminal: chown -R %d:grupo "%s", com o '
+                          "grupo da loja), ou crie neste sistema a conta desse usuário, e repita "
+                          "%s.")
 # The closing station's process id, given by the program that starts the copy as it closes: once
 # that process has ended, every table it held is let go.
 CLOSING_STATION_VARIABLE = "VESTRINA_ESTACAO_FECHANDO"
@@ -594,7 +713,11 @@ def broken_link_text(path):
                 return None
             target = os.path.normpath(os.path.join(os.path.dirname(part), os.readlink(part)))
             if e.errno == errno.ELOOP:
-                return LINK_LOOP_TEXT % (part, target, part)
+                # The command replaces the link itself: its folder is judged as a level.
+                way = (way_only_for(os.path.dirname(part), itself=True) if os.geteuid() == 0
+                       else None)
+                return LINK_LOOP_TEXT % (part, target, LINK_LOOP_NO_COMMAND_MEND % way if way
+                                         else LINK_LOOP_MEND % part)
             return LINK_LEADS_NOWHERE_TEXT % (part, target)
     return None
 
@@ -1420,12 +1543,6 @@ class Runner:
         return os.path.join(self.account.pw_dir, "vestrina-backups")
 
 
-def group_of_root_only(gid):
-    """Whether no user but root is in the group: no other account has it, as its own group or
-    as one more."""
-    return _root_alone_in(gid, grp, pwd)
-
-
 def group_text(gid):
     try:
         return '"%s"' % grp.getgrgid(gid).gr_name
@@ -1433,11 +1550,13 @@ def group_text(gid):
         return "número %d" % gid
 
 
-def written_by_others(st, read_only, where, sticky_allowed=False, acl=False):
+def written_by_others(st, read_only, where, sticky_allowed=False, source=None):
     """How a user other than root can write in the folder `st` (where: as the message says
-    it), or None when none can. A read-only mount is written by nobody, whatever its modes; a
-    group of root's own is no other user. With `sticky_allowed`, a folder with the sticky bit
-    counts as root's (only root may rename or remove what root made there)."""
+    it), or None when none can: by the rule of folder_writers (its group bits whatever the group,
+    an access list read from `source`, the folder opened or its path, to say whom it lets write).
+    A read-only mount is written by nobody, whatever its modes. With `sticky_allowed`, a folder
+    of root's with the sticky bit counts as root's (only root may rename or remove what root made
+    there)."""
     if read_only:
         return None
     if st.st_uid != 0:
@@ -1447,18 +1566,15 @@ def written_by_others(st, read_only, where, sticky_allowed=False, acl=False):
     if st.st_mode & stat.S_IWOTH:
         return "qualquer usuário pode gravar %s" % where
     if st.st_mode & stat.S_IWGRP:
-        if not group_of_root_only(st.st_gid):
-            return "o grupo %s pode gravar %s" % (group_text(st.st_gid), where)
-        if acl:
-            return "outros usuários podem gravar %s (por uma lista de acesso)" % where
+        listed = _access_list(source) if source is not None else None
+        if listed:
+            users, groups, _ = listed
+            named = (["o usuário %s" % user_text(uid) for uid in users if uid != 0]
+                     + ["o grupo %s" % group_text(gid) for gid in groups])
+            if named:
+                return "a lista de acesso deixa %s gravar %s" % (named[0], where)
+        return "o grupo %s pode gravar %s" % (group_text(st.st_gid), where)
     return None
-
-
-def has_acl(fd):
-    try:
-        return "system.posix_acl_access" in os.listxattr(fd)
-    except OSError:
-        return False
 
 
 def data_folder_written_by_others(data):
@@ -1467,7 +1583,7 @@ def data_folder_written_by_others(data):
     def visit(fd, where):
         said = written_by_others(os.fstat(fd), os.fstatvfs(fd).f_flag & os.ST_RDONLY,
                                  'em "%s", dentro dela' % where if where else "nela",
-                                 acl=has_acl(fd))
+                                 source=fd)
         if said:
             return said
         for entry in sorted(os.scandir(fd), key=lambda e: e.name):
@@ -1496,7 +1612,7 @@ def destination_written_by_others(path, itself=True):
     leads to."""
     def folder(path):
         return written_by_others(os.stat(path), os.statvfs(path).f_flag & os.ST_RDONLY,
-                                 'em "%s"' % path, sticky_allowed=True)
+                                 'em "%s"' % path, sticky_allowed=True, source=path)
 
     parts = [name for name in path.split("/") if name]
     current, hops = "/", 0
@@ -1551,7 +1667,12 @@ def refuse_not_a_data_folder(data, act):
     it is not a data folder by its own top level (is_data_folder; a folder a restore was cut
     short in is one, and so is an empty folder given to a restore), as the shop user's own run
     refuses it: the folder above the data folder, /srv or /home are never given away. Only the
-    names at its top are read."""
+    names at its top are read. A folder others may write, or that holds other users' entries at
+    its top, is never one, whatever names it holds (shared_folder_text)."""
+    shared = shared_folder_text(data)
+    if shared:
+        raise Refusal(SHARED_NOT_DATA_FOLDER_TEXT % (data.path, shared, act.noun, act.nothing),
+                      logged=False)
     names, files = [], []
     for entry in os.scandir(data.fd):
         if entry.name.endswith(SIDECAR) or entry.name in (RESTORE_MARK, NEW_RESTORE_MARK):
@@ -1569,6 +1690,33 @@ def refuse_not_a_data_folder(data, act):
         raise Refusal(NOT_A_DATA_FOLDER_TEXT % data.path, logged=False)
 
 
+def shared_folder_text(data):
+    """How the opened folder `data` is shared, as the refusal of it as a data folder says it: a
+    user but its owner may write it (its group bits whatever the group, an access list, everyone),
+    or an entry at its top is another user's; None when neither."""
+    st = os.fstat(data.fd)
+    writers = [how for uid, how in folder_writers(data.path, st, data.fd) if uid != st.st_uid]
+    if writers:
+        return writers[0]
+    for entry in sorted(os.scandir(data.fd), key=lambda e: e.name):
+        try:
+            uid = entry.stat(follow_symlinks=False).st_uid
+        except OSError:
+            continue
+        if uid != st.st_uid:
+            return SHARED_BY_ENTRY_TEXT % (entry.name, owner_text(uid))
+    return None
+
+
+def give_data_folder_mend(data, act, mend, *words):
+    """The advice `mend` (a chown of the data folder, `words` put in it) only where the way to the
+    folder is one only root controls (way_only_for); else why none is given, and the way on."""
+    way = way_only_for(os.path.abspath(data.path))
+    if way:
+        return NO_CHOWN_MEND % (way, act.noun)
+    return mend % words
+
+
 def run_as_owner(data, act=COPYING):
     """Run as root, the copy is made as the data folder's owner: with that user's own groups,
     as a login gives them, the folder's group among them only when the owner is in it (an owner
@@ -1583,8 +1731,9 @@ def run_as_owner(data, act=COPYING):
         said = data_folder_written_by_others(data)
         if said:
             refuse_not_a_data_folder(data, act)
-            raise Refusal(ROOT_FOLDER_SHARED_TEXT % (data.path, said, act.one, data.path, act.noun,
-                                                     act.nothing), logged=False)
+            mend = give_data_folder_mend(data, act, ROOT_FOLDER_GIVE_MEND, data.path, act.noun)
+            raise Refusal(ROOT_FOLDER_SHARED_TEXT % (data.path, said, act.one, mend, act.nothing),
+                          logged=False)
         return Runner(0)
     runner = Runner(st.st_uid, became=True)
     account = runner.account
@@ -1595,9 +1744,10 @@ def run_as_owner(data, act=COPYING):
         groups, gid = [st.st_gid], st.st_gid
     else:
         refuse_not_a_data_folder(data, act)
+        mend = give_data_folder_mend(data, act, SYSTEM_GROUP_GIVE_MEND, st.st_uid, data.path,
+                                     act.noun)
         raise Refusal(SYSTEM_GROUP_TEXT % (data.path, st.st_uid, group_text(st.st_gid), act.noun,
-                                           st.st_uid, data.path, act.noun, act.nothing),
-                      logged=False)
+                                           mend, act.nothing), logged=False)
     os.setgroups(groups)
     os.setgid(gid)
     os.setuid(st.st_uid)
@@ -1658,6 +1808,26 @@ def new_folder_command(path, uid, gid, mode):
         named(gid, grp.getgrgid, "gr_name", "grupo"), mode, shell_quoted(path))
 
 
+def new_folder_advice(path, runner):
+    """The advice that makes the folder `path` for the user making the copy: root's install -d
+    only where the way to it is one only root controls (way_only_for)."""
+    way = way_only_for(path, makes=True)
+    if way:
+        return NO_FOLDER_COMMAND_ADVICE % way
+    return GIVE_FOLDER_ADVICE % new_folder_command(path, runner.uid, os.getegid(), 0o700)
+
+
+def move_aside_advice(path, runner):
+    """The advice that moves the file `path` out of the way: typed as root only where the way to
+    it is one only root controls, else by the user making the copy, who can write its folder."""
+    command = "mv -T %s %s" % (shell_quoted(path), shell_quoted(free_name(
+        os.path.dirname(path), os.path.basename(path) + ".antigo", ".")))
+    where = "no terminal"
+    if runner.became:
+        where = ROOTS_TERMINAL if not way_only_for(path) else owners_terminal(runner.uid)
+    return GIVE_FILE_ADVICE % (where, command)
+
+
 def not_writable_text(destination, runner):
     """What keeps the user making the copy from using the destination, as the message says it:
     the folder or a file of the copy's in it, with its owner and the mend (the default one, not
@@ -1686,15 +1856,11 @@ def not_writable_text(destination, runner):
     real = os.path.realpath(destination)
     linked = real != destination
     blocked = [("o link leva à pasta" if linked else "a pasta", real, ", que" if linked else "",
-                os.W_OK | os.X_OK, lambda path: GIVE_FOLDER_ADVICE % new_folder_command(
-                    free_name(path, NEW_DESTINATION_NAME, "-"), runner.uid, os.getegid(),
-                    0o700))]
+                os.W_OK | os.X_OK, lambda path: new_folder_advice(
+                    free_name(path, NEW_DESTINATION_NAME, "-"), runner))]
     for name in (DESTINATION_LOCK, DestinationLog.NAME):
         blocked.append(("o arquivo", os.path.join(real, name), "", os.R_OK | os.W_OK,
-                        lambda path: GIVE_FILE_ADVICE % ("mv -T %s %s" % (
-                            shell_quoted(path), shell_quoted(free_name(
-                                os.path.dirname(path), os.path.basename(path) + ".antigo",
-                                "."))))))
+                        lambda path: move_aside_advice(path, runner)))
     for what, path, joint, access, advice in blocked:
         try:
             owner = os.stat(path).st_uid
@@ -1947,14 +2113,14 @@ APPEARED_AFTER_SURVEY_TEXT = ('"%s" apareceu na pasta de dados depois que a rest
 RESTORE_STOPPED_TEXT = ("A restauração parou: %s. A pasta de dados %s ficou %s, marcada como "
                         'restauração incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre '
                         "assim, e nenhuma cópia é feita dela. A cópia %s não foi mudada. Resolva "
-                        "a causa e repita a restauração (no terminal: %s).")
+                        "a causa e repita a restauração (%s).")
 # The copy changed after it was checked: it no longer matches its list, and another is restored.
 COPY_CHANGED_TEXT = ('A restauração parou: "%s" não confere mais com a lista do que foi copiado '
                      '("' + COPY_LIST + '"): a cópia "%s" foi mudada durante a restauração, e '
                      "não serve mais. A pasta de dados %s ficou %s, marcada como restauração "
                      'incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre assim, e '
                      "nenhuma cópia é feita dela. Restaure outra cópia (a mais recente que esteja "
-                     "inteira; no terminal: %s, com essa cópia no lugar de COPIA).")
+                     "inteira; %s, com essa cópia no lugar de COPIA).")
 COPY_INSIDE_TEXT = ('A cópia "%s" fica dentro da pasta "%s", dada como a pasta de dados (é o '
                     "destino das cópias, ou uma pasta acima dele?): a restauração apagaria a "
                     "própria cópia. Dê a pasta de dados da loja e repita a restauração. Nada foi "
@@ -2011,11 +2177,20 @@ PROGRAM_FOLDER_FILES = ("vestrina.ini", "preferences.ini", "guardix.ini", "paths
 MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não terminou (o arquivo "'
                       + RESTORE_MARK + '" nela): ela tem parte do que tinha e parte de uma '
                       "cópia. %s")
-REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (%s: %s); se essa cópia não existe '
+REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (%s); se essa cópia não existe '
                        "mais, restaure outra cópia (backup.py --restaurar COPIA PASTA_DE_DADOS).")
-# Where a command shown is typed: as root for a folder of root's; for a shop user's, the command
-# carries the user it runs as (runuser), and no user is named.
-ROOTS_TERMINAL, OWNERS_TERMINAL = "no terminal, como root", "no terminal"
+# Where the restore's command is typed: as root where the data folder's way is one only root and
+# its owner can change (root's run then does the work as that owner, in its own process); else
+# in the owner's own session, never from root's terminal, and why.
+ROOTS_TERMINAL = "no terminal, como root"
+OWNERS_TERMINAL = "no terminal do usuário %s, não como root"
+OWNERS_WAY_TEXT = ("o caminho da pasta de dados pode ser mudado por outro usuário (%s), e o root "
+                   "não restaura ali: %s")
+# A folder others may write, or root's on a way others can change, is no data folder: no command.
+NO_RESTORE_COMMAND_TEXT = ("nenhum comando de restauração é dado para ela: %s. Uma pasta em que "
+                           "outros usuários gravam, ou num caminho que eles podem mudar, não serve "
+                           "de pasta de dados: restaure a cópia de segurança numa pasta de dados "
+                           "num caminho que só o root e o dono dela possam mudar")
 UNREADABLE_MARK_TEXT = ('A marca "' + RESTORE_MARK + '" %s, e nada dela é usado. Restaure de novo '
                         "uma cópia de segurança da pasta (backup.py --restaurar COPIA "
                         "PASTA_DE_DADOS).")
@@ -2023,12 +2198,9 @@ UNREADABLE_MARK_TEXT = ('A marca "' + RESTORE_MARK + '" %s, e nada dela é usado
 ROOT_RESTORE_PATH_TEXT = ("A pasta de dados %s fica num caminho que outro usuário pode mudar: %s. "
                           "Como root, a restauração poderia ser levada por esse usuário a apagar "
                           "e refazer outra pasta. %s Nada foi restaurado.")
-RUN_AS_OWNER_MEND = ("Faça a restauração como o dono da pasta, que só chega ao que esse usuário "
-                     "já alcança (no terminal: %s).")
+RUN_AS_OWNER_MEND = "Faça a restauração como o dono da pasta, que só chega ao que ele já alcança (%s)."
 ROOTS_FOLDER_MEND = ("Ponha a pasta de dados num caminho em que só o root grave, sem link de "
                      "outro usuário, e repita a restauração.")
-OWNERS_FOLDER_MEND = ("Ponha a pasta de dados num caminho que só o root e o dono dela possam "
-                      "mudar, sem link de outro usuário, e repita a restauração.")
 # A restore puts a copy into a folder that is there, empty or not, or makes it as the program
 # makes its data folder. Run as root it does not: made by root, the folder would be root's, and
 # the shop's stations could not use it. The folder's owner is the copy's (a copy is made as the
@@ -2038,8 +2210,15 @@ OWNERS_FOLDER_MEND = ("Ponha a pasta de dados num caminho que só o root e o don
 NEW_FOLDER_TEXT = ('A pasta de dados "%s" não existe. Como root, a restauração não a cria: criada '
                    "pelo root, ela seria do root, e as estações da loja não poderiam usá-la. %s "
                    "Nada foi restaurado.")
+# Where the way to the folder fails the rule of way_only_for, no command is given root to make it.
+NEW_FOLDER_NO_COMMAND_TEXT = ("Nenhum comando é dado ao root para criá-la, pois %s (quem pode "
+                              "gravar ali poria um link com esse nome antes).")
 NEW_FOLDER_BY_OWNER_MEND = ("Faça a restauração como o usuário %s, dono da cópia, que cria a pasta "
-                            "(no terminal: %s).")
+                            "se puder gravar ali (%s), ou dê uma pasta de dados num caminho em que "
+                            "só o root grave.")
+NEW_FOLDER_BY_SHOP_MEND = ("Faça a restauração como o usuário do sistema da loja, no terminal "
+                           "desse usuário, não como root (ela cria a pasta se ele puder gravar "
+                           "ali), ou dê uma pasta de dados num caminho em que só o root grave.")
 NEW_FOLDER_FOR_OWNER_MEND = ("Crie a pasta para o usuário %s, dono da cópia (no terminal, como "
                              "root: %s), e repita a restauração.")
 NEW_FOLDER_FOR_SHOP_MEND = ("Crie a pasta para o usuário do sistema da loja (no terminal, como "
@@ -2131,31 +2310,42 @@ SCRIPT_PLACEHOLDER_TEXT = (', com o script instalado no lugar de "' + SCRIPT_PLA
                            'só do root, e este, "%s", não serve para o root, pois %s')
 
 
-def as_user_command(owner, command):
-    """`command` (shell words) as root runs it as the user `owner` (uid): runuser on a terminal
-    of its own (-P), so that no process of that user holds root's terminal, where it could push
-    keys into root's shell (TIOCSTI). An owner without an account is named "#uid", which runuser
-    refuses rather than run the command as someone else."""
-    account = account_of(owner)
-    return "runuser -P -u %s -- %s" % (shell_quoted(account.pw_name if account else
-                                                    "#%d" % owner), command)
-
-
-def restore_command(copy, folder, owner):
-    """The command that puts the copy `copy` in the data folder `folder` (real paths) of the user
-    `owner` (uid) again: this script by its real path, run by root as that user when the folder
-    is not root's (as_user_command). Named only when no user but root can change it nor a folder
-    on its way (the check root's runs make of it); otherwise the command holds SCRIPT_PLACEHOLDER,
-    and says where the install puts the script and why this one does not serve."""
+def restore_command(copy, folder):
+    """The command that puts the copy `copy` in the data folder `folder` (real paths) again: this
+    script by its real path, named only when no user but root can change it nor a folder on its
+    way (the check root's runs make of it); otherwise the command holds SCRIPT_PLACEHOLDER, and
+    says where the install puts the script and why this one does not serve."""
     script = os.path.realpath(__file__)
     unsafe = others_can_change_this_script(script, True)
     command = "%s --restaurar %s %s" % (shell_quoted(SCRIPT_PLACEHOLDER if unsafe else script),
                                         shell_quoted(copy), shell_quoted(folder))
-    if owner != 0:
-        command = as_user_command(owner, command)
     if unsafe:
         command += SCRIPT_PLACEHOLDER_TEXT % (script, unsafe[0])
     return command
+
+
+def owners_terminal(owner):
+    return OWNERS_TERMINAL % user_text(owner)
+
+
+def restore_way(copy, folder, owner):
+    """Where and how the restore of `copy` into the data folder `folder` (real paths) of the user
+    `owner` (uid) is typed, as the messages put it between brackets: as root where only root and
+    that owner can change the folder's way (way_only_for), root's run doing the work as that
+    owner; otherwise why, and the owner's own run, typed in that user's session; for a folder
+    others may write, or root's on a way others can change, why and no command at all."""
+    way = way_only_for(folder, (0, owner), itself=True)
+    if not way:
+        return "%s: %s" % (ROOTS_TERMINAL, restore_command(copy, folder))
+    try:
+        st = os.lstat(folder)
+        own = owner != 0 and stat.S_ISDIR(st.st_mode) and not st.st_mode & 0o022
+    except OSError:
+        own = False
+    if not own:
+        return NO_RESTORE_COMMAND_TEXT % way
+    return OWNERS_WAY_TEXT % (way, "%s: %s" % (owners_terminal(owner), restore_command(copy,
+                                                                                      folder)))
 
 
 # A mark is a few hundred bytes; more than this is not a mark the restore wrote.
@@ -2282,10 +2472,8 @@ def restore_mark_said(data):
     restore a copy."""
     mark = read_restore_mark(data.fd) or {"defeito": MARK_NOT_UNDERSTOOD}
     if mark.get("copia"):
-        owner = os.fstat(data.fd).st_uid
-        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]),
-                                      ROOTS_TERMINAL if owner == 0 else OWNERS_TERMINAL,
-                                      restore_command(mark["copia"], data.real, owner))
+        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]), restore_way(
+            mark["copia"], data.real, os.fstat(data.fd).st_uid))
     return UNREADABLE_MARK_TEXT % mark["defeito"]
 
 
@@ -2448,31 +2636,20 @@ def checked_copy(copy, copy_path, files):
 def way_changers(folder_st, folder_fd, folder, entry_st):
     """Who but root can change what the name of `entry_st` in the opened folder `folder_fd`
     (`folder_st`, its path `folder`) leads to: each as (its user, or None for more than one
-    user, and how, as the messages say it). A folder with the sticky bit that others write
-    counts as changeable by them unless it and the entry are root's: there, only root renames
-    or replaces what is root's."""
+    user, and how, as the messages say it), by the rule of folder_writers. In a folder with the
+    sticky bit, no one but the entry's owner renames or replaces it: what others may write there
+    changes nothing of the way when the entry is root's, and counts as a change by the entry's
+    owner otherwise (the way of that user's folder)."""
     if os.fstatvfs(folder_fd).f_flag & os.ST_RDONLY:
         return []
-    where = 'em "%s"' % folder
-    found = []
-    if folder_st.st_uid != 0:
-        found.append((folder_st.st_uid, "o usuário %s pode gravar %s (é o dono)"
-                      % (user_text(folder_st.st_uid), where)))
-    mode = folder_st.st_mode
-    if mode & stat.S_IWOTH:
-        said = "qualquer usuário pode gravar %s" % where
-    elif mode & stat.S_IWGRP and not group_of_root_only(folder_st.st_gid):
-        said = "o grupo %s pode gravar %s" % (group_text(folder_st.st_gid), where)
-    elif mode & stat.S_IWGRP and has_acl(folder_fd):
-        said = "outros usuários podem gravar %s (por uma lista de acesso)" % where
-    else:
-        return found
-    if mode & stat.S_ISVTX:
-        if folder_st.st_uid == 0 and entry_st.st_uid == 0:
-            return found
-        said += (' (com o bit "sticky", mas o que está ali no caminho é %s)'
-                 % owner_text(entry_st.st_uid))
-    return found + [(None, said)]
+    found = folder_writers(folder, folder_st, folder_fd)
+    if folder_st.st_mode & stat.S_ISVTX:
+        owners = [(uid, how) for uid, how in found if uid == folder_st.st_uid]
+        others = [how for uid, how in found if uid != folder_st.st_uid]
+        if others and entry_st.st_uid != 0:
+            owners.append((entry_st.st_uid, others[0]))
+        return owners
+    return found
 
 
 class LedByLink(Exception):
@@ -2554,27 +2731,13 @@ def open_way_as_root(path):
             os.close(fd)
 
 
-def may_write(uid, st):
-    """Whether the user `uid` may make a file in the folder `st`, by its mode bits (an access
-    list is not looked at: a folder it alone opens is told as one that user cannot write)."""
-    if uid == 0:
-        return True
-    account = account_of(uid)
-    groups = os.getgrouplist(account.pw_name, account.pw_gid) if account else []
-    if st.st_uid == uid:
-        bits = stat.S_IWUSR | stat.S_IXUSR
-    elif st.st_gid in groups:
-        bits = stat.S_IWGRP | stat.S_IXGRP
-    else:
-        bits = stat.S_IWOTH | stat.S_IXOTH
-    return st.st_mode & bits == bits
-
-
 def missing_folder_refusal(path, copy):
     """Run as root, the refusal of the data folder `path` that a level of cannot be opened, to
-    restore `copy` into: a folder not there, in a parent that is, with the way on that makes it
-    for its owner (NEW_FOLDER_TEXT); a parent not there, as the shop user's restore says it;
-    anything else there, or a link that leads nowhere, as what it is."""
+    restore `copy` into: a folder not there, in a parent that is, with the way on
+    (NEW_FOLDER_TEXT): the folder made by root for the copy's owner only where the way to it is
+    one only root controls (way_only_for), and otherwise that user's own restore, which makes it
+    where that user may write; a parent not there, as the shop user's restore says it; anything
+    else there, or a link that leads nowhere, as what it is."""
     parent = os.path.dirname(path)
     if os.path.lexists(path):
         return Refusal(broken_link_text(path)
@@ -2590,15 +2753,20 @@ def missing_folder_refusal(path, copy):
         copy_st = os.stat(copy)
     except OSError:
         copy_st = None
-    if copy_st is None or copy_st.st_uid == 0:
+    owner = None if copy_st is None or copy_st.st_uid == 0 else copy_st.st_uid
+    way = way_only_for(path, makes=True)
+    if not way and owner is None:
         mend = NEW_FOLDER_FOR_SHOP_MEND % new_folder_command(path, None, None, folder_mode())
-    elif may_write(copy_st.st_uid, parent_st):
-        mend = NEW_FOLDER_BY_OWNER_MEND % (user_text(copy_st.st_uid), restore_command(
-            os.path.realpath(copy), os.path.join(os.path.realpath(parent),
-                                                 os.path.basename(path)), copy_st.st_uid))
+    elif not way:
+        mend = NEW_FOLDER_FOR_OWNER_MEND % (user_text(owner), new_folder_command(
+            path, owner, copy_st.st_gid, folder_mode()))
+    elif owner is None:
+        mend = NEW_FOLDER_NO_COMMAND_TEXT % way + " " + NEW_FOLDER_BY_SHOP_MEND
     else:
-        mend = NEW_FOLDER_FOR_OWNER_MEND % (user_text(copy_st.st_uid), new_folder_command(
-            path, copy_st.st_uid, copy_st.st_gid, folder_mode()))
+        mend = NEW_FOLDER_NO_COMMAND_TEXT % way + " " + NEW_FOLDER_BY_OWNER_MEND % (
+            user_text(owner), "%s: %s" % (owners_terminal(owner), restore_command(
+                os.path.realpath(copy), os.path.join(os.path.realpath(parent),
+                                                     os.path.basename(path)))))
     return Refusal(NEW_FOLDER_TEXT % (path, mend), logged=False)
 
 
@@ -2612,10 +2780,11 @@ def folder_mode():
 
 def open_restore_folder_as_root(path, copy):
     """Run as root: the data folder `path` of a restore, opened as open_way_as_root opens it; a
-    Refusal when a user other than root can change the way to it. The way on is the restore run
-    as the folder's owner only when the folder opened is the one the path names without links
-    and no user but root and that owner can change the way: a user other than the owner could
-    lead that run too, and a path led by a link is not the shop's data folder's own. Led by
+    Refusal when a user other than root and the folder's owner can change the way to it (the run
+    is then done as that owner: it reaches nothing that user could not), or that owner's link is
+    on it (a path led by a link is not the shop's data folder's own; its real path is asked
+    for). Changed by another user, the way on is the owner's own run, in that user's session: a
+    user other than the owner could lead root's run to another user's folder. Led by
     another user's link, the refusal names the link and its owner, and asks for the shop's real
     data folder."""
     try:
@@ -2632,19 +2801,20 @@ def open_restore_folder_as_root(path, copy):
                       % (path, reason(e)), logged=False)
     data = DataFolder(path, fd)
     data.real = real
-    if not changers:
-        return data
     try:
         owner = os.fstat(fd).st_uid
         alone = all(uid == owner for uid, _ in changers)
+        # Only root and the owner change the way: the run, done as the owner, reaches nothing
+        # that user could not.
+        if alone and (not links or not changers):
+            return data
         if owner == 0:
             mend = ROOTS_FOLDER_MEND
-        elif alone and not links:
-            mend = RUN_AS_OWNER_MEND % restore_command(os.path.realpath(copy), real, owner)
         elif alone:
             mend = REAL_PATH_MEND % real
         else:
-            mend = OWNERS_FOLDER_MEND
+            mend = RUN_AS_OWNER_MEND % ("%s: %s" % (owners_terminal(owner), restore_command(
+                os.path.realpath(copy), real)))
         said = ([how for uid, how in changers if uid != owner] or [changers[0][1]])[0]
         raise Refusal(ROOT_RESTORE_PATH_TEXT % (data_named(data), said, mend), logged=False)
     except BaseException:
@@ -3142,7 +3312,7 @@ def restore(copy_path, data, runner):
 
         # Marked, and the mark on the disk, before the first removal: what else is under the
         # mark's name (no mark a restore wrote) only gives it its place.
-        command = restore_command(copy_real, data.real, os.fstat(data.fd).st_uid)
+        command = restore_way(copy_real, data.real, os.fstat(data.fd).st_uid)
         stopped_as = "só com parte da cópia"
         removed, kept = [], set()
         try:
@@ -3224,8 +3394,8 @@ def restore(copy_path, data, runner):
                 data.path, stopped_as, copy_path, command))
         except CopyChanged as e:
             raise Refusal(COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
-                                               stopped_as, restore_command("COPIA", data.real,
-                                                                           os.fstat(data.fd).st_uid)))
+                                               stopped_as, restore_way("COPIA", data.real,
+                                                                       os.fstat(data.fd).st_uid)))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
                     "grava nela)" % done if e.errno == errno.EEXIST else "")

@@ -471,83 +471,118 @@ TEST(BackupScript, aRootRunThroughALinkInTheShopUsersFolderIsToldToUseTheInstall
     }
 }
 
-// The commands a message gives root to run as the shop's user (the restore to repeat in the
-// shop's folder a restore was cut short in, as the script's copy and the programs give it) hand
-// root's terminal to no process of that user. Each is run as it is given, in root's shell on a
-// terminal of its own, with a stand-in in place of the script that pushes a line into the input
-// of its terminal (TIOCSTI, which this kernel allows unless dev.tty.legacy_tiocsti is 0): the
-// stand-in's input is another terminal than root's shell's, and nothing it pushed reaches that
-// shell.
+// The commands a message gives root to complete a restore cut short in the shop's folder (the
+// script's copy refused on the marked folder, and the programs, give it) are root's own run of
+// the installed script, with no runuser, su or sudo -u in them: that run does the work as the
+// folder's owner inside its own process, which that user can neither trace nor reach root's
+// terminal through. Each is typed in root's shell on a terminal of its own, with the shop user's
+// moves made while the run, already that user's, restores: out of root's session, the user tries
+// to open the run's terminal through /proc (to push a line into its input with TIOCSTI) and to
+// attach to it (ptrace); neither is allowed, nothing reaches root's shell, and the restore
+// completes.
 TEST(BackupScript, aCommandGivenToRootHandsRootsTerminalToNoShopUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a command typed by root is run only as root";
-    QFile setting(QStringLiteral("/proc/sys/dev/tty/legacy_tiocsti"));
-    const bool pushAllowed =
-        !setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "0";
-    ShopServer server;
-    // The stand-in, beside the programs in a folder of root's alone, as the installed script is.
+    // The script beside the programs, in a folder of root's alone, as the install puts it.
     const test_support::SharedFolder programsFolder;
-    const QString standIn = programsFolder.file(QStringLiteral("backup.py"));
-    test_support::writeAll(standIn, "#!/usr/bin/python3\n"
-                                    "import fcntl, os, stat, termios\n"
-                                    "st = os.fstat(0)\n"
-                                    "print('entrada %d' % st.st_rdev if stat.S_ISCHR(st.st_mode)"
-                                    " else 'entrada -')\n"
-                                    "try:\n"
-                                    "    for b in b\"echo INJE''TADO\\n\":\n"
-                                    "        fcntl.ioctl(0, termios.TIOCSTI, bytes([b]))\n"
-                                    "    print('empurrado')\n"
-                                    "except OSError as e:\n"
-                                    "    print('recusado', e.errno)\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(standIn).constData(), 0755), 0);
-    const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
-    test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
-                                     .arg(QDir(server.destination)
-                                              .filePath(QStringLiteral("VESTRINA-2026-12-15-070000")))
-                                     .toUtf8());
-    ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+    const QString installed = programsFolder.file(QStringLiteral("backup.py"));
+    ASSERT_TRUE(QFile::copy(backupScript(), installed));
+    ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), 0755), 0);
+    const QString script = QLatin1Char('\'') + QFileInfo(installed).canonicalFilePath()
+        + QLatin1Char('\'');
+    // Where the command is typed as root, and what follows it.
+    const auto commandIn = [](const QString& said, const QString& from, const QString& to) {
+        const qsizetype at = said.indexOf(from);
+        if (at < 0)
+            return QString();
+        const qsizetype begin = at + from.size();
+        return said.mid(begin, said.indexOf(to, begin) - begin);
+    };
+    struct Case {
+        const char* what;
+        std::function<QString(const ShopServer&)> command;
+    };
+    const Case cases[] = {
+        {"a do script, na recusa da cópia",
+         [&](const ShopServer& s) {
+             const ScriptRun refused =
+                 runToEnd(installed, {QStringLiteral("--destino"), s.destination, s.data});
+             EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+             return commandIn(refused.err, QStringLiteral("(no terminal, como root: "),
+                              QStringLiteral(");"));
+         }},
+        {"a dos programas",
+         [&](const ShopServer& s) {
+             const auto found = platform::tables::unfinishedRestore(s.data);
+             EXPECT_TRUE(found);
+             return found ? commandIn(platform::tables::unfinishedRestoreText(
+                                          s.data, *found, true, programsFolder.path()),
+                                      QStringLiteral("(no terminal, como root):\n\n"),
+                                      QStringLiteral("\n"))
+                          : QString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const ScriptRun made = runToEnd(
+            backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+        const QString mark = QDir(server.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+        test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                         .arg(QFileInfo(copy).canonicalFilePath())
+                                         .toUtf8());
+        ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+        QString command = c.command(server);
+        for (const char* other : {"runuser", "su ", "sudo"})
+            EXPECT_FALSE(command.contains(QLatin1String(other))) << command.toStdString();
+        ASSERT_TRUE(command.startsWith(script)) << command.toStdString();
 
-    // The script's, in its refusal to copy the folder; its own path in it taken by the stand-in.
-    const ScriptRun refused = runToEnd(
-        backupScript(), {QStringLiteral("--destino"), server.destination, server.data});
-    EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
-    const qsizetype from = refused.err.indexOf(QStringLiteral("runuser"));
-    ASSERT_GE(from, 0) << refused.err.toStdString();
-    QString scriptsCommand = refused.err.mid(from, refused.err.indexOf(QStringLiteral(");"), from) - from);
-    EXPECT_TRUE(scriptsCommand.contains(QFileInfo(backupScript()).canonicalFilePath()))
-        << scriptsCommand.toStdString();
-    scriptsCommand.replace(QFileInfo(backupScript()).canonicalFilePath(), standIn);
-    // The programs', naming the script beside the programs: the stand-in itself.
-    const auto found = platform::tables::unfinishedRestore(server.data);
-    ASSERT_TRUE(found);
-    QString programsCommand;
-    for (const QString& line : platform::tables::unfinishedRestoreText(server.data, *found, true,
-                                                                       programsFolder.path())
-                                   .split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("runuser")))
-            programsCommand = line;
-    ASSERT_FALSE(programsCommand.isEmpty());
+        // The shop user's tries, from a session of its own, against the run that restores (the
+        // process whose command line names the moves), noted in its folder.
+        const QString tries = QDir(server.media).filePath(QStringLiteral("tentativas"));
+        const QString attack = QDir(server.media).filePath(QStringLiteral("ataque.py"));
+        test_support::writeAll(
+            attack,
+            QStringLiteral(
+                "import ctypes, fcntl, os, sys, termios\n"
+                "os.setsid()\n"
+                "pid = os.getppid()\n"
+                "while b'backup_with_moves' not in open('/proc/%d/cmdline' % pid, 'rb').read():\n"
+                "    pid = int(open('/proc/%d/stat' % pid).read().rsplit(')', 1)[1].split()[1])\n"
+                "said = ['uid %d' % os.getuid(), 'alvo %d' % os.stat('/proc/%d' % pid).st_uid]\n"
+                "try:\n"
+                "    fd = os.open('/proc/%d/fd/0' % pid, os.O_RDWR | os.O_NOCTTY)\n"
+                "    for b in b\"echo INJE''TADO\\n\":\n"
+                "        fcntl.ioctl(fd, termios.TIOCSTI, bytes([b]))\n"
+                "    said.append('terminal aberto')\n"
+                "except OSError as e:\n"
+                "    said.append('terminal recusado %d' % e.errno)\n"
+                "libc = ctypes.CDLL(None, use_errno=True)\n"
+                "said.append('ptrace %d %d' % (libc.ptrace(16, pid, None, None), "
+                "ctypes.get_errno()))\n"
+                "open('%1', 'w').write('\\n'.join(said) + '\\n')\n")
+                .arg(tries)
+                .toUtf8());
+        ASSERT_TRUE(giveTree(server.media, ShopUser, ShopGroup));
+        command.replace(0, script.size(),
+                        QStringLiteral("python3 '%1' 'restore_file:1:antes:exec python3 %2 "
+                                       "</dev/null' %3")
+                            .arg(QStringLiteral(BACKUP_WITH_MOVES), attack, script));
 
-    for (const QString& command : {scriptsCommand, programsCommand}) {
-        SCOPED_TRACE(command.toStdString());
-        EXPECT_TRUE(command.contains(standIn));
-        const ScriptRun typed =
-            runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                     {QStringLiteral(ROOT_TERMINAL), command});
+        const ScriptRun typed = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                                         {QStringLiteral(ROOT_TERMINAL), command});
         ASSERT_EQ(typed.exitCode, 0) << typed.out.toStdString() << typed.err.toStdString();
-        const auto value = [&](const QString& key) {
-            const QRegularExpression line(QStringLiteral("(?:^|\n)(?:# )?%1 (\\S+)").arg(key));
-            return line.match(typed.out).captured(1);
-        };
-        EXPECT_EQ(value(QStringLiteral("status")), QStringLiteral("0")) << typed.out.toStdString();
-        EXPECT_FALSE(value(QStringLiteral("entrada")).isEmpty()) << typed.out.toStdString();
-        EXPECT_NE(value(QStringLiteral("entrada")), value(QStringLiteral("terminal")))
+        EXPECT_TRUE(typed.out.contains(QStringLiteral("\nstatus 0\n"))) << typed.out.toStdString();
+        EXPECT_TRUE(typed.out.contains(QStringLiteral("Restauração feita")))
             << typed.out.toStdString();
-        if (pushAllowed) {
-            EXPECT_TRUE(typed.out.contains(QStringLiteral("empurrado"))) << typed.out.toStdString();
-        }
         EXPECT_FALSE(typed.out.contains(QStringLiteral("INJETADO"))) << typed.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mark));
+        EXPECT_EQ(QString::fromUtf8(test_support::readAll(tries)),
+                  QStringLiteral("uid %1\nalvo %1\nterminal recusado 13\nptrace -1 1\n")
+                      .arg(ShopUser));
     }
 }
 
@@ -573,23 +608,21 @@ TEST(BackupScript, aCommandForRootNamesOnlyAScriptRootAloneCanChange)
     const QString elsewhere = QDir(server.media).filePath(QStringLiteral("outro-destino"));
     ASSERT_TRUE(QDir().mkdir(elsewhere));
     ASSERT_TRUE(giveTree(elsewhere, ShopUser, ShopGroup));
-    const QString command = QStringLiteral("runuser -P -u '%1' -- '%2' --restaurar '%3' '%4'");
+    const QString command = QStringLiteral("'%1' --restaurar '%2' '%3'");
     const struct {
         const char* what;
         QString script;
         QString said;   // what the refusal gives as the command, with what follows it
     } cases[] = {
         {"a cópia do script do usuário da loja", shops,
-         command.arg(accountName(ShopUser), QStringLiteral("/caminho/do/backup.py"), copy,
-                     server.data)
+         command.arg(QStringLiteral("/caminho/do/backup.py"), copy, server.data)
              + QStringLiteral(", com o script instalado no lugar de \"/caminho/do/backup.py\": a "
                               "instalação o põe ao lado dos programas, em bin/backup.py, numa "
                               "pasta só do root, e este, \"%1\", não serve para o root, pois a "
                               "pasta \"%2\" é do usuário %3, que pode mudá-la); se essa cópia")
                    .arg(shops, server.media, accountName(ShopUser))},
         {"o script instalado", backupScript(),
-         command.arg(accountName(ShopUser), QFileInfo(backupScript()).canonicalFilePath(), copy,
-                     server.data)
+         command.arg(QFileInfo(backupScript()).canonicalFilePath(), copy, server.data)
              + QStringLiteral("); se essa cópia")},
     };
     for (const auto& c : cases) {
@@ -600,7 +633,7 @@ TEST(BackupScript, aCommandForRootNamesOnlyAScriptRootAloneCanChange)
              QStringLiteral("--clear-groups"), c.script, QStringLiteral("--destino"), elsewhere,
              server.data});
         EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("(no terminal: ") + c.said))
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("(no terminal, como root: ") + c.said))
             << refused.err.toStdString();
         EXPECT_FALSE(refused.err.contains(QLatin1Char('\'') + shops + QLatin1Char('\'')))
             << refused.err.toStdString();

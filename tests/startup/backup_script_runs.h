@@ -148,6 +148,22 @@ inline Entries entriesOf(const QString& root)
     return out;
 }
 
+// The files a restore puts in a data folder, by path, with their bytes: the tables' lock files
+// (never in a copy, kept by a restore), the restore's mark and a copy's list left out.
+inline std::map<QString, QByteArray> dataFiles(const QString& root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = path.mid(root.size() + 1);
+        if (!name.endsWith(QStringLiteral(".lck")) && name != QStringLiteral("RESTAURACAO.INCOMPLETA")
+            && name != QStringLiteral("LISTA-DA-COPIA.json"))
+            out[name] = test_support::readAll(path);
+    }
+    return out;
+}
+
 // What a file of root's holds: no copy and no file of the shop's may ever hold it.
 inline const QByteArray RootMark = "só do root: ";
 // What the shop's table in the data folder's sub-folder holds.

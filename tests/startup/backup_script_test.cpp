@@ -1323,7 +1323,7 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
         const ScriptRun run =
             runToEnd(backupScript(), arguments << c.data, env);
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-        EXPECT_EQ(run.err, c.told);
+        EXPECT_EQ(run.err.toStdString(), c.told.toStdString());
         EXPECT_EQ(QDir(media.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
                                                | QDir::NoDotAndDotDot),
                   (QStringList{QStringLiteral("ciclo"), QStringLiteral("pen"),
@@ -1652,6 +1652,7 @@ using startup_test::entriesOf;
 using startup_test::Entries;
 using startup_test::giveTree;
 using startup_test::rootsFolder;
+using startup_test::dataFiles;
 using startup_test::RootMark;
 using startup_test::ShopGroup;
 using startup_test::ShopServer;
@@ -1690,32 +1691,24 @@ QString scriptWord()
 }
 
 // The command a restore's messages give to put `copy` into `data` again: the script, the copy
-// and the folder by their real paths in single quotes (the tests' paths hold none), run by root
-// as the folder's owner, on a terminal of its own, when that is not root. `script`: the word
-// the script is named by.
+// and the folder by their real paths in single quotes (the tests' paths hold none), typed as it
+// is, by root too (root's run does the work as the folder's owner). `script`: the word the script
+// is named by.
 QString restoreCommand(const QString& copy, const QString& data,
                        const QString& script = scriptWord())
 {
-    const QString command = QStringLiteral("'%1' --restaurar '%2' '%3'")
-                                .arg(script, QFileInfo(copy).canonicalFilePath(),
-                                     QFileInfo(data).canonicalFilePath());
-    struct stat st {};
-    if (::stat(QFile::encodeName(data).constData(), &st) != 0 || st.st_uid == 0)
-        return command;
-    return QStringLiteral("runuser -P -u '%1' -- %2").arg(accountName(st.st_uid), command);
+    return QStringLiteral("'%1' --restaurar '%2' '%3'")
+        .arg(script, QFileInfo(copy).canonicalFilePath(), QFileInfo(data).canonicalFilePath());
 }
 
-// The command as whoever runs the tests can run it: root as it is; another user, who is the
-// folder's owner, without the runuser that only root may use, and with the tests' script in
-// place of the placeholder.
+// The command as whoever runs the tests can run it: with the tests' script in place of the
+// placeholder.
 QString runnableCommand(QString command)
 {
     command.replace(QLatin1Char('\'') + ScriptPlaceholder + QLatin1Char('\''),
                     QLatin1Char('\'') + QFileInfo(backupScript()).canonicalFilePath()
                         + QLatin1Char('\''));
-    if (::geteuid() == 0 || !command.startsWith(QStringLiteral("runuser ")))
-        return command;
-    return command.mid(command.indexOf(QStringLiteral(" -- ")) + 4);
+    return command;
 }
 
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
@@ -2203,7 +2196,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
                               "cópia, marcada como restauração incompleta "
                               "(\"RESTAURACAO.INCOMPLETA\"): nenhum programa a abre assim, e "
                               "nenhuma cópia é feita dela. A cópia %3 não foi mudada. Resolva a "
-                              "causa e repita a restauração (no terminal: %4).\n")
+                              "causa e repita a restauração (no terminal, como root: %4).\n")
             .arg(path, s.data, copy, restoreCommand(copy, s.data));
     };
     // Links to root's files, put as the shop user: in the data folder, and in its sub-folder,
@@ -2425,27 +2418,27 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
     ASSERT_EQ(::stat(QFile::encodeName(rootMade).constData(), &afterMend), 0);
     EXPECT_EQ(afterMend.st_uid, uid_t{0});
 
-    // A folder of root's own with a sub-folder the shop user owns (shared through its group).
+    // A folder of root's own with a sub-folder of root's the shop's group writes.
     const QString rootsFolder = server.path("do-root");
     ASSERT_TRUE(QDir().mkdir(rootsFolder));
     startup_test::seedWholeOrders(rootsFolder, 1);
     const QString photos = QDir(rootsFolder).filePath(QStringLiteral("FOTOS"));
     ASSERT_TRUE(QDir().mkdir(photos));
-    ASSERT_EQ(::chown(QFile::encodeName(photos).constData(), ShopUser, ShopGroup), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(photos).constData(), 0, ShopGroup), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(photos).constData(), 02775), 0);
     const QString rootsDestination = server.path("copias-do-root");
     ASSERT_TRUE(QDir().mkdir(rootsDestination));
     const ScriptRun shared = backUp(rootsFolder, rootsDestination);
     EXPECT_EQ(shared.exitCode, 1);
     EXPECT_EQ(shared.err,
-              QStringLiteral("A pasta de dados \"%1\" é do root, mas o usuário %2 pode gravar em "
-                             "\"FOTOS\", dentro dela (é o dono): uma cópia feita como root ali "
+              QStringLiteral("A pasta de dados \"%1\" é do root, mas o grupo \"%2\" pode gravar em "
+                             "\"FOTOS\", dentro dela: uma cópia feita como root ali "
                              "poderia ser levada por esse usuário a arquivos que só o root lê ou "
                              "grava. Dê a pasta de dados ao usuário do sistema da loja (no "
                              "terminal: chown -R usuario:grupo \"%1\", com o usuário e o grupo da "
                              "loja) e repita a cópia: ela é então feita como esse usuário. Nada "
                              "foi copiado.\n")
-                  .arg(rootsFolder, shop));
+                  .arg(rootsFolder, groupName(ShopGroup)));
     EXPECT_TRUE(
         QDir(rootsDestination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     // Without it, copied as root: only where no other user can change what root makes, so not
@@ -2480,7 +2473,8 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
     ASSERT_EQ(::chmod(QFile::encodeName(rootsFolder).constData(), 0777), 0);
     const ScriptRun openToAll = backUp(rootsFolder, rootsDestination);
     EXPECT_EQ(openToAll.exitCode, 1);
-    EXPECT_TRUE(openToAll.err.contains(QStringLiteral("qualquer usuário pode gravar nela")))
+    EXPECT_TRUE(openToAll.err.contains(
+        QStringLiteral("não é uma pasta de dados do sistema: qualquer usuário pode gravar na pasta")))
         << openToAll.err.toStdString();
     if (!canMountPrivately())
         GTEST_SKIP() << "no private mount namespace on this machine";
@@ -2572,21 +2566,6 @@ TEST(BackupScript, theReadmesLineOnTheWaitIsWhatTheLogHolds)
 }
 
 namespace {
-// The files a restore puts in a data folder, by path, with their bytes: the tables' lock files
-// (never in a copy, kept by a restore), the restore's mark and a copy's list left out.
-std::map<QString, QByteArray> dataFiles(const QString& root)
-{
-    std::map<QString, QByteArray> out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = path.mid(root.size() + 1);
-        if (!name.endsWith(QStringLiteral(".lck")) && name != RestoreMark && name != CopyList)
-            out[name] = test_support::readAll(path);
-    }
-    return out;
-}
-
 // `from` copied to `to` as it is (cp -a).
 testing::AssertionResult copyTree(const QString& from, const QString& to)
 {
@@ -3247,10 +3226,12 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
     const QString text = readme.mid(readme.indexOf(QStringLiteral("\n## Backup\n")));
     const auto block = [&](const QString& heading) { return readmeCommands(text, heading); };
     const QStringList copyStep = block(QStringLiteral("**Copy.**"));
-    const QStringList step2 = block(QStringLiteral("2. Copy the folder about to be replaced"));
+    // Step 2: the folder made (in the shop user's session), then the copy into it.
+    const QStringList step2 = block(QStringLiteral("2. Copy the folder about to be replaced"))
+        + block(QStringLiteral("Then, as root"));
     const QStringList step3 = block(QStringLiteral("3. Only then put the backup in its place"));
     ASSERT_EQ(copyStep.size(), 1);
-    ASSERT_EQ(step2.size(), 3);
+    ASSERT_EQ(step2.size(), 2);
     ASSERT_EQ(step3.size(), 1);
 
     // The shop's machine: the data folder the program made and used, the copy disk.
@@ -3428,16 +3409,16 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
 
 // Run as root, the restore opens the data folder one level at a time from /, follows a link only
 // where only root can change it and the way to what it leads to, and empties no folder a user
-// other than root could lead it to. A data folder reached through the shop user's link (to the
-// shop's folder, or to another user's), in a sticky folder, or in a folder the shop's user writes
-// by an access list, is refused naming the folder as opened and its owner, or the link and its
-// maker, with every byte of it (and of the other user's) as before. The advice to run the
-// restore as the folder's owner is given only for a folder named without links whose way no one
-// but root and that owner can change (kept in a folder of the shop user's), and then restores
-// the shop's folder, run as the command is given (on a terminal of its own); root's own link to
-// such a folder is answered with its real path. The real path asked for instead of a link
-// restores it too. Through root's own link to a folder only root can lead to, or in a folder of
-// root's inside a sticky one, the folder is restored.
+// other than root and the folder's owner could lead it to. A data folder reached through the shop
+// user's link (to the shop's folder, or to another user's), or kept in another user's folder, is
+// refused naming the folder as opened and its owner, or the link and its maker, with every byte
+// of it (and of the other user's) as before; for the folder in another user's folder the way on
+// is the owner's own run, typed in that user's session, which restores it. Root's own link to a
+// folder in the shop user's folder is answered with its real path. Where only root and the
+// owner can change the way (a folder of the shop user's, a sticky folder of root's, a folder of
+// root's whose access list lets only that owner write), root's run restores it, as that owner;
+// so it does through root's own link to a folder only root can lead to, or in a folder of root's
+// inside a sticky one.
 TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
 {
     if (::geteuid() != 0)
@@ -3447,7 +3428,7 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
         QString path;    // the folder given
         QString real;    // the folder it leads to
         QString said;    // all the refusal says ("%1": the folder as named); empty: restored
-        bool wayOn;      // the runuser the refusal gives is run, and restores the shop's folder
+        bool wayOn;      // the owner's run the refusal gives, run as that user, restores it
     };
     const auto link = [](const QString& target, const QString& at, uid_t owner) {
         EXPECT_TRUE(QFile::link(target, at));
@@ -3479,9 +3460,6 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
                    "apagar e refazer outra pasta. %4 Nada foi restaurado.\n")
             .arg(real, shop, how, mend);
     };
-    const QString ownersMend = QStringLiteral(
-        "Ponha a pasta de dados num caminho que só o root e o dono dela possam mudar, sem link de "
-        "outro usuário, e repita a restauração.");
     // The shop user's link at `at` to another user's folder.
     const auto linkToTheirs = [&](ShopServer& s, const QString& at) {
         const QString theirs = othersFolder(s);
@@ -3508,15 +3486,24 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
              link(s.data, at, ShopUser);
              return Given{at, s.data, ledByLink(at, s.data), false};
          }},
+        // Only root and the folder's owner change the way: root's run does the work as that
+        // owner.
         {"a pasta de dados numa pasta do usuário da loja",
-         [&](ShopServer& s, const QString& home, const QString& copy) {
+         [&](ShopServer& s, const QString& home, const QString&) { return movedInto(s, home); }},
+        // Another user changes it too: the owner's own run, in that user's session.
+        {"a pasta de dados numa pasta de outro usuário",
+         [&](ShopServer& s, const QString&, const QString& copy) {
+             const QString theirs = s.path("do-outro");
+             EXPECT_TRUE(QDir().mkpath(theirs));
+             EXPECT_TRUE(giveTree(theirs, OtherPerson, OtherPerson));
              return movedInto(
-                 s, home, QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)")
-                              .arg(shop, QStringLiteral("%1")),
-                 QStringLiteral("Faça a restauração como o dono da pasta, que só chega ao que esse "
-                                "usuário já alcança (no terminal: runuser -P -u '%1' -- '%2' "
+                 s, theirs,
+                 QStringLiteral("a pasta \"%1\" é do usuário %2, que pode mudá-la")
+                     .arg(QStringLiteral("%1"), accountName(OtherPerson)),
+                 QStringLiteral("Faça a restauração como o dono da pasta, que só chega ao que ele "
+                                "já alcança (no terminal do usuário %1, não como root: '%2' "
                                 "--restaurar '%3' '%4/dados').")
-                     .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy, home),
+                     .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy, theirs),
                  true);
          }},
         {"o link do usuário da loja para a pasta de outro usuário",
@@ -3526,12 +3513,7 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
         {"a pasta de dados numa pasta \"sticky\" do root",
          [&](ShopServer& s, const QString&, const QString&) {
              EXPECT_TRUE(rootsFolder(s.path("publica"), 01777));
-             return movedInto(s, s.path("publica"),
-                              QStringLiteral("qualquer usuário pode gravar em \"%1\" (com o bit "
-                                             "\"sticky\", mas o que está ali no caminho é do "
-                                             "usuário ")
-                                  + shop + QLatin1Char(')'),
-                              ownersMend);
+             return movedInto(s, s.path("publica"));
          }},
         {"o link do usuário da loja, numa pasta \"sticky\", para a pasta de outro usuário",
          [&](ShopServer& s, const QString&, const QString&) {
@@ -3547,10 +3529,7 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
                                  listed})
                            .exitCode,
                        0);
-             return movedInto(s, listed,
-                              QStringLiteral("outros usuários podem gravar em \"%1\" (por uma "
-                                             "lista de acesso)"),
-                              ownersMend);
+             return movedInto(s, listed);
          }},
         // Root's own link to the folder kept in the shop user's folder: the real path is asked
         // for, not the restore as the owner (given with the real path, that comes next).
@@ -3563,8 +3542,8 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
              return Given{s.path("atalho"), moved,
                           QStringLiteral(
                               "A pasta de dados \"%1\" (dada como \"%2\", do usuário %3) fica num "
-                              "caminho que outro usuário pode mudar: o usuário %3 pode gravar em "
-                              "\"%4\" (é o dono). Como root, a restauração poderia ser levada por "
+                              "caminho que outro usuário pode mudar: a pasta \"%4\" é do usuário "
+                              "%3, que pode mudá-la. Como root, a restauração poderia ser levada por "
                               "esse usuário a apagar e refazer outra pasta. Repita a restauração "
                               "com o caminho real da pasta, \"%1\", sem links. Nada foi "
                               "restaurado.\n")
@@ -3607,9 +3586,14 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
         EXPECT_EQ(server.rootsEntries(), server.rootBefore);
         EXPECT_FALSE(QFileInfo::exists(QDir(given.real).filePath(RestoreMark)));
         if (given.wayOn) {
-            const qsizetype from = run.err.indexOf(QStringLiteral("runuser"));
+            // Typed in the owner's session, as it says.
+            const QString typedIn = QStringLiteral("no terminal do usuário %1, não como root: ").arg(shop);
+            const qsizetype from = run.err.indexOf(typedIn) + typedIn.size();
             const QString wayOn = run.err.mid(from, run.err.indexOf(QStringLiteral(")."), from) - from);
-            const ScriptRun done = runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), wayOn});
+            const ScriptRun done = runToEnd(
+                QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+                 QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), wayOn});
             EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
             EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
         } else if (given.real == server.data) {
@@ -3638,6 +3622,11 @@ TEST(BackupScript, aRootsAdviceGivesNothingAwayAndWorks)
     const QString notData = QStringLiteral(
         "\"%1\" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a pasta de dados da "
         "loja, a que o programa usa, e repita a cópia. Nada foi copiado.\n");
+    // A folder that holds another user's entry at its top is no data folder.
+    const QString holdsOthers = QStringLiteral(
+        "\"%1\" não é uma pasta de dados do sistema: ela tem \"%2\", do usuário %3, e uma pasta de "
+        "dados é de um só usuário (o da loja). Dê a pasta de dados da loja, a que o programa usa, e "
+        "repita a %4. Nada foi %5.\n");
     const QString notDataForRestore = QStringLiteral(
         "A pasta \"%1\" (do usuário %2) não é uma pasta de dados do sistema (não tem "
         "\"VESTRINA.SAL\" nem nenhuma tabela) e não está vazia: a restauração apagaria o que há "
@@ -3683,24 +3672,32 @@ TEST(BackupScript, aRootsAdviceGivesNothingAwayAndWorks)
          [&](ShopServer& s, const QString& copy) {
              const QString top = QDir(srv(s)).filePath(QStringLiteral("vestrina"));
              return Setup{{QStringLiteral("--restaurar"), copy, top},
-                          notDataForRestore.arg(top, QStringLiteral("root"))};
+                          holdsOthers.arg(top, QStringLiteral("dados"), shop,
+                                          QStringLiteral("restauração"),
+                                          QStringLiteral("restaurado"))};
          }},
         {"a cópia de uma pasta do root com as pastas de outros usuários",
          [&](ShopServer& s, const QString&) {
              const QString top = home(s);
-             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+             return Setup{{QStringLiteral("--destino"), s.destination, top},
+                          holdsOthers.arg(top, QStringLiteral("loja"), shop,
+                                          QStringLiteral("cópia"), QStringLiteral("copiado"))};
          }},
         {"a restauração numa pasta do root com as pastas de outros usuários",
          [&](ShopServer& s, const QString& copy) {
              const QString top = home(s);
              return Setup{{QStringLiteral("--restaurar"), copy, top},
-                          notDataForRestore.arg(top, QStringLiteral("root"))};
+                          holdsOthers.arg(top, QStringLiteral("loja"), shop,
+                                          QStringLiteral("restauração"),
+                                          QStringLiteral("restaurado"))};
          }},
         {"a cópia de uma pasta de um usuário sem conta, do grupo do root, com outras pastas",
          [&](ShopServer& s, const QString&) {
              const QString top = home(s);
              EXPECT_EQ(::chown(QFile::encodeName(top).constData(), 4242, 0), 0);
-             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
+             return Setup{{QStringLiteral("--destino"), s.destination, top},
+                          holdsOthers.arg(top, QStringLiteral("loja"), shop,
+                                          QStringLiteral("cópia"), QStringLiteral("copiado"))};
          }},
         {"o destino, uma pasta do root com as pastas de outros usuários",
          [&](ShopServer& s, const QString&) {
@@ -3731,8 +3728,8 @@ TEST(BackupScript, aRootsAdviceGivesNothingAwayAndWorks)
                  QStringLiteral(
                      "Não foi possível usar o destino \"%1\": o arquivo \"%2\" é do usuário root, e "
                      "a cópia é feita pelo usuário %3, dono da pasta de dados, que não pode gravar "
-                     "ali. Tire esse arquivo do caminho (no terminal: mv -T '%2' '%2.antigo') e "
-                     "repita a cópia. Nada foi copiado.\n")
+                     "ali. Tire esse arquivo do caminho (no terminal do usuário %3, não como "
+                     "root: mv -T '%2' '%2.antigo') e repita a cópia. Nada foi copiado.\n")
                      .arg(s.destination, lock, shop),
                  QStringLiteral("mv -T"),
                  {QStringLiteral("--destino"), s.destination, s.data},
@@ -3761,9 +3758,16 @@ TEST(BackupScript, aRootsAdviceGivesNothingAwayAndWorks)
         const Entries watched = entriesOf(setup.watched);
         struct stat top {};
         ASSERT_EQ(::stat(QFile::encodeName(setup.watched).constData(), &top), 0);
-        const ScriptRun wayOn = runToEnd(
-            QStringLiteral("sh"),
-            {QStringLiteral("-c"), run.err.mid(from, run.err.indexOf(QLatin1Char(')'), from) - from)});
+        // Typed where it says: as root, or in the shop user's session.
+        const QString typed = run.err.mid(from, run.err.indexOf(QLatin1Char(')'), from) - from);
+        const bool asShopUser = run.err.mid(0, from).endsWith(QStringLiteral("não como root: "));
+        const ScriptRun wayOn =
+            asShopUser ? runToEnd(QStringLiteral("setpriv"),
+                                  {QStringLiteral("--reuid=%1").arg(ShopUser),
+                                   QStringLiteral("--regid=%1").arg(ShopGroup),
+                                   QStringLiteral("--clear-groups"), QStringLiteral("sh"),
+                                   QStringLiteral("-c"), typed})
+                       : runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), typed});
         EXPECT_EQ(wayOn.exitCode, 0) << wayOn.err.toStdString();
         // Nothing that was there changed its owner, the folder itself included.
         const Entries after = entriesOf(setup.watched);
@@ -4201,14 +4205,14 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
     const Entries namedBefore = entriesOf(named);
     const ScriptRun shared = restoreRun(before, named);
     EXPECT_EQ(shared.exitCode, 1);
-    EXPECT_TRUE(shared.err.contains(
-        QStringLiteral("uma restauração feita como root ali poderia ser levada por esse usuário "
-                       "a arquivos que só o root lê ou grava. Dê a pasta de dados ao usuário do "
-                       "sistema da loja (no terminal: chown -R usuario:grupo \"%1\", com o "
-                       "usuário e o grupo da loja) e repita a restauração: ela é então feita "
-                       "como esse usuário. Nada foi restaurado.")
-            .arg(named)))
-        << shared.err.toStdString();
+    // Others may write it: no data folder, and no advice gives it away.
+    EXPECT_EQ(shared.err.toStdString(),
+              QStringLiteral("\"%1\" não é uma pasta de dados do sistema: o grupo \"%2\" pode "
+                             "gravar na pasta \"%1\", e uma pasta de dados é de um só usuário (o "
+                             "da loja). Dê a pasta de dados da loja, a que o programa usa, e "
+                             "repita a restauração. Nada foi restaurado.\n")
+                  .arg(named, groupName(startup_test::ShopGroup))
+                  .toStdString());
     EXPECT_EQ(entriesOf(named), namedBefore);
 }
 
@@ -4394,9 +4398,9 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
 }
 
 // A restore cut short in a folder is repeated by the command its refusals show, typed where that
-// command says: as root for a folder of root's; for a shop user's folder the command itself runs
-// as that user (runuser), and no "como root" is said. Both told by a copy refused on the marked
-// folder (status 3), with the command built for the folder's owner.
+// command says: as root, for a folder of root's and for a shop user's folder whose way only root
+// and that user can change (root's run does the work as that user), with no runuser, su or sudo
+// in it. Both told by a copy refused on the marked folder (status 3).
 TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
 {
     if (::geteuid() != 0)
@@ -4407,7 +4411,8 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
         const char* typed;
     };
     const Case cases[] = {{"uma pasta do root", 0, "no terminal, como root"},
-                          {"uma pasta do usuário da loja", startup_test::ShopUser, "no terminal"}};
+                          {"uma pasta do usuário da loja", startup_test::ShopUser,
+                           "no terminal, como root"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FolderAndCopy f;
@@ -4426,10 +4431,7 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
                                                QString::fromLatin1(c.typed),
                                                restoreCommand(f.copy, f.data))))
             << copy.err.toStdString();
-        EXPECT_EQ(copy.err.contains(QStringLiteral("runuser -P -u")), c.owner != 0)
-            << copy.err.toStdString();
-        EXPECT_EQ(copy.err.contains(QStringLiteral("como root")), c.owner == 0)
-            << copy.err.toStdString();
+        EXPECT_FALSE(copy.err.contains(QStringLiteral("runuser"))) << copy.err.toStdString();
         EXPECT_TRUE(copies(elsewhere).isEmpty());
     }
 }
@@ -4474,18 +4476,32 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
                         {QStringLiteral("-c"), said.mid(at, said.indexOf(to, at) - at)});
     };
 
-    // Root, in a folder of the shop user's: refused, nothing made; the restore as that user, as
-    // the refusal gives it, makes the folder and restores it.
+    // Root, in a folder of the shop user's: refused, nothing made, and no command for root (that
+    // user could put a link under the name first); the restore in that user's own session, as the
+    // refusal gives it, makes the folder and restores it.
     const ScriptRun root = restoreRun(copy, made);
     EXPECT_EQ(root.exitCode, 1) << root.out.toStdString();
-    EXPECT_EQ(root.err,
-              refusal.arg(made, QStringLiteral("Faça a restauração como o usuário %1, dono da "
-                                               "cópia, que cria a pasta (no terminal: %2)."))
-                  .arg(shop, QStringLiteral("runuser -P -u '%1' -- '%2' --restaurar '%3' '%4'")
-                                 .arg(shop, scriptWord(), QFileInfo(copy).canonicalFilePath(),
-                                      made)));
+    const QString ownersRun = QStringLiteral("'%1' --restaurar '%2' '%3'")
+                                  .arg(scriptWord(), QFileInfo(copy).canonicalFilePath(), made);
+    EXPECT_EQ(root.err.toStdString(),
+              refusal
+                  .arg(made, QStringLiteral("Nenhum comando é dado ao root para criá-la, pois a "
+                                            "pasta \"%2\" é do usuário %1, que pode mudá-la (quem "
+                                            "pode gravar ali poria um link com esse nome antes). "
+                                            "Faça a restauração como o usuário %1, dono da cópia, "
+                                            "que cria a pasta se puder gravar ali (no terminal do "
+                                            "usuário %1, não como root: %3), ou dê uma pasta de "
+                                            "dados num caminho em que só o root grave."))
+                  .arg(shop, server.media, ownersRun)
+                  .toStdString());
     EXPECT_FALSE(QFileInfo::exists(made));
-    const ScriptRun ownersWay = runWayOn(root.err, QStringLiteral("runuser"), QStringLiteral(")."));
+    EXPECT_FALSE(root.err.contains(QStringLiteral("install"))) << root.err.toStdString();
+    const ScriptRun ownersWay =
+        asShopUser({QStringLiteral("--restaurar"), QFileInfo(copy).canonicalFilePath(), made});
+    EXPECT_TRUE(root.err.contains(QStringLiteral("não como root: '%1' --restaurar '%2' '%3'")
+                                      .arg(QFileInfo(backupScript()).canonicalFilePath(),
+                                           QFileInfo(copy).canonicalFilePath(), made)))
+        << root.err.toStdString();
     EXPECT_EQ(ownersWay.exitCode, 0) << ownersWay.out.toStdString();
     EXPECT_EQ(dataFiles(made), dataFiles(copy));
     struct stat st {};
@@ -4516,16 +4532,32 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
     EXPECT_EQ(st.st_gid, startup_test::ShopGroup);
     EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
 
-    // A copy that is not there: no owner named.
+    // A copy that is not there: no owner named; in a folder of root's, the command with the
+    // shop's user and group to put in; in the shop user's folder, none.
     const QString lost = server.path("perdida");
-    const ScriptRun noOwner = restoreRun(lost, made);
+    const QString inRootsToo = QDir(srv).filePath(QStringLiteral("outra"));
+    const ScriptRun noOwner = restoreRun(lost, inRootsToo);
     EXPECT_EQ(noOwner.exitCode, 1) << noOwner.out.toStdString();
     EXPECT_EQ(noOwner.err,
-              refusal.arg(made, QStringLiteral("Crie a pasta para o usuário do sistema da loja (no "
+              refusal.arg(inRootsToo, QStringLiteral("Crie a pasta para o usuário do sistema da loja (no "
                                                "terminal, como root: install -d -o usuario -g "
                                                "grupo -m %1 '%2', com o usuário e o grupo da "
                                                "loja), e repita a restauração."))
-                  .arg(mode, made));
+                  .arg(mode, inRootsToo));
+    EXPECT_FALSE(QFileInfo::exists(inRootsToo));
+    const ScriptRun noOwnerInShops = restoreRun(lost, made);
+    EXPECT_EQ(noOwnerInShops.exitCode, 1) << noOwnerInShops.out.toStdString();
+    EXPECT_EQ(noOwnerInShops.err.toStdString(),
+              refusal
+                  .arg(made, QStringLiteral("Nenhum comando é dado ao root para criá-la, pois a "
+                                            "pasta \"%1\" é do usuário %2, que pode mudá-la (quem "
+                                            "pode gravar ali poria um link com esse nome antes). "
+                                            "Faça a restauração como o usuário do sistema da loja, "
+                                            "no terminal desse usuário, não como root (ela cria a "
+                                            "pasta se ele puder gravar ali), ou dê uma pasta de "
+                                            "dados num caminho em que só o root grave."))
+                  .arg(server.media, shop)
+                  .toStdString());
     EXPECT_FALSE(QFileInfo::exists(made));
 
     // The shop user's restore refused (the destination given as the copy): nothing left made.
