@@ -175,21 +175,6 @@ bool letTheServiceAnswer(LoopbackServer& server)
         && test_support::postedCallsRanWhileUp();
 }
 
-// Answers as the fixture's sink does, keeping every message there; while the question about the
-// typing is up ("Alteração Cancelada"), `whileAsked` runs, as the question's own event loop
-// would let anything else run.
-struct AskingSink final : startup::MessageSink {
-    int show(const startup::MessageRequest& request) override
-    {
-        const int answer = answers->show(request);
-        if (request.caption == QStringLiteral("Alteração Cancelada") && whileAsked)
-            whileAsked();
-        return answer;
-    }
-    test_support::ScriptedSink* answers = nullptr;
-    std::function<void()> whileAsked;
-};
-
 } // namespace
 
 class ClientWindowsTest : public QObject {
@@ -538,7 +523,7 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
          MessageButton::Cancelar},
     };
     for (const auto& c : cases) {
-        AskingSink sink;   // outlives the windows, whose contexts hold it
+        test_support::AskingSink sink;   // outlives the windows, whose contexts hold it
         Fixture f;
         LoopbackServer server(LoopbackServer::Scheme::Https, [&c](const QByteArray&) {
             return c.reply == Reply::Address
@@ -553,6 +538,7 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
         f.writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("60"));
         bool answered = false;
         sink.answers = &f.program.sink;
+        sink.askedCaption = QStringLiteral("Alteração Cancelada");   // the question about typing
         sink.whileAsked = [&] {
             if (c.at == AnswersAt::Question && !answered)
                 answered = letTheServiceAnswer(server);

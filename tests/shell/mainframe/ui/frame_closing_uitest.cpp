@@ -263,6 +263,7 @@ class FrameClosingTest : public QObject {
 private slots:
     void closingAsksAboutTypingBeforeAnythingCloses();
     void closingEndsAVersionCheckBeforeItAsksAnything();
+    void aVersionCheckEndsBeforeTheClosingAsksAboutTyping();
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
     void aFormDeletedAfterItsBrowseStillHasItsContext();
     void aBrowseCallingAFormStaysOpenUntilTheFormEnds();
@@ -368,6 +369,65 @@ void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
     // The check had ended its transfer itself: the server did not have to give up.
     QVERIFY(QTest::qWaitFor([&] { return silent.endedByClient() == 1; },
                             test_support::WaitBoundMs));
+}
+
+// The frame's close box while "3-Existe uma nova versão ?" waits on a server that never
+// answers and the shop settings' form holds typing: the check ends as the closing starts, before
+// the question about the typing. While the question is up the server gives up: a check still
+// running would put its "Aviso" over the question.
+void FrameClosingTest::aVersionCheckEndsBeforeTheClosingAsksAboutTyping()
+{
+    Shop shop;
+    test_support::AskingSink sink;   // outlives the windows, whose contexts hold it
+    sink.answers = &shop.sink;
+    shop.app.messages = &sink;       // before any window's context takes it
+    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
+        [](ProcedureContext& c) -> QWidget* {
+        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
+            FetchRequest patient = request;
+            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
+            return fetchWithCurl(patient);
+        });
+    };
+    test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
+    QVERIFY(silent.listening());
+    QVERIFY(platform::ini::IniFile(programIniPath(shop.app.folders.program))
+                .setValue(QStringLiteral("Atualizacao"), QStringLiteral("Endereco"),
+                          QStringLiteral("ftps://127.0.0.1:%1/KTW/").arg(silent.port())));
+    QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+    QPointer<CheckForNewVersion> check;
+    bool checkOver = false;
+    bool checkingWhenAsked = true;
+    sink.askedCaption = QStringLiteral("Alteração Cancelada");
+    sink.whileAsked = [&] {
+        checkingWhenAsked = check && check->isChecking();
+        silent.hangUp();
+        checkOver = test_support::runWhileUp([&] { return !check || !check->isChecking(); })
+            && test_support::postedCallsRanWhileUp();
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-105);   // "&3-Existe uma nova versão ?"
+    check = windowIn<CheckForNewVersion>(frame);
+    QVERIFY(check);
+    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
+                            test_support::WaitBoundMs));
+    frame.choose(-3);     // the shop settings
+    auto* browse = windowIn<SettingsBrowse>(frame);
+    QVERIFY(browse);
+    browse->pressChange();
+    auto* form = windowIn<SettingsForm>(frame);
+    QVERIFY(form);
+    form->abbreviation->setText(QStringLiteral("Digitado"));
+    QVERIFY(check->isChecking());
+    shop.sink.shown.clear();
+    shop.sink.answers = {MessageButton::Nao};
+
+    QVERIFY(frame.close());   // the close box
+    QVERIFY(checkOver);
+    QCOMPARE(shop.captions(), std::vector<QString>{QStringLiteral("Alteração Cancelada")});
+    QVERIFY(!checkingWhenAsked);
+    QCOMPARE(storedAbbreviation(shop.app), QStringLiteral("Original"));
 }
 
 void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
