@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -266,6 +267,7 @@ private slots:
     void aVersionCheckEndsBeforeTheClosingAsksAboutTyping();
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
     void aFormDeletedAfterItsBrowseStillHasItsContext();
+    void theFramesAreaRefusesAWindowOfAScopedContext();
     void aBrowseCallingAFormStaysOpenUntilTheFormEnds();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
@@ -542,6 +544,52 @@ void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
 // bar's close box) and a close by code, as the frame's: the form never outlives the browse whose
 // context it works through. Ctrl+F4 closes the active window, which is the form (the browse
 // cannot be made active meanwhile); then "Saída" closes the browse.
+// A window made in a context of a scope, which no std::shared_ptr holds, would outlive it in the
+// frame's area: it is refused there (ended with Cancelled, a warning in the log, nothing shown to
+// the operator). A window of the frame's own, shared, context opens there, and so does the window
+// it calls.
+void FrameClosingTest::theFramesAreaRefusesAWindowOfAScopedContext()
+{
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QMdiArea& area = *frame.mdiArea();
+    const auto before = area.subWindowList().size();
+    shop.sink.shown.clear();
+    const auto refused = [](const char* name) {
+        return QStringLiteral("A janela %1 não foi aberta na área da janela principal: o "
+                              "contexto dela não é mantido por um std::shared_ptr e poderia "
+                              "terminar antes dela.")
+            .arg(QString::fromLatin1(name))
+            .toUtf8();
+    };
+    {
+        ProcedureContext scoped(shop.app);
+        QPointer<Plain> window = new Plain(scoped, QStringLiteral("CadastraTeste"));
+        QSignalSpy finished(window.data(), &ProcedureWindow::finished);
+        QTest::ignoreMessage(QtWarningMsg, refused("CadastraTeste").constData());
+        QVERIFY(!window->openInArea(area));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.front().front().value<Response>(), Response::Cancelled);
+        QTRY_VERIFY(!window);
+    }
+    QCOMPARE(area.subWindowList().size(), before);
+
+    // Called from a window of the frame's own (shared) context, the callee opens.
+    auto* caller = new Plain(frame.context(), QStringLiteral("PesquisaTeste"));
+    QVERIFY(caller->openInArea(area));
+    QVERIFY(caller->callProcedure(
+        Request::Change,
+        [](ProcedureContext& c) -> ProcedureWindow* {
+            return new Plain(c, QStringLiteral("CadastraTeste"));
+        },
+        {}));
+    QVERIFY(caller->isCalling());
+    QCOMPARE(area.subWindowList().size(), before + 2);
+    QVERIFY(shop.sink.shown.empty());
+    QVERIFY(frame.close());
+}
+
 void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
 {
     Shop shop;
