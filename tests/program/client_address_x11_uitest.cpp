@@ -95,21 +95,23 @@ void ClientAddressX11Test::theAnswerForOneClientFillsNotTheNextOne()
                 && textOf("NOME") == x11_clerk::OtherClientName;
         });
 
-        // A new telephone over the one shown, then the postal code, then "Endereço".
-        clerk.clickOn([] { return static_cast<QWidget*>(entryOf("TELEFONES")); });
-        clerk.waitUntil(QStringLiteral("the focus in the telephone"),
-                        [] { return Clerk::focus() == entryOf("TELEFONES"); });
-        clerk.input.ctrlKey("a");
-        clerk.input.type(QStringLiteral("1133339999"));
-        clerk.waitUntil(QStringLiteral("the telephone typed"),
-                        [] { return textOf("TELEFONES") == QStringLiteral("1133339999"); });
-        clerk.clickOn([] { return static_cast<QWidget*>(entryOf("CEP")); });
-        clerk.waitUntil(QStringLiteral("the focus in the postal code"),
-                        [] { return Clerk::focus() == entryOf("CEP"); });
-        clerk.input.key("Home");
-        clerk.input.type(QStringLiteral("01001000"));
-        clerk.waitUntil(QStringLiteral("the postal code typed"),
-                        [] { return textOf("CEP") == QStringLiteral("01001.000"); });
+        // A new telephone over the one shown, then the postal code, then "Endereço". Each entry
+        // is clicked into, made ready (all of it selected, the cursor at its start) and typed in
+        // until it shows `shown`.
+        const auto typeInto = [&clerk](const char* field, const std::function<void()>& ready,
+                                       const QString& typed, const QString& shown) {
+            clerk.clickOn([field] { return static_cast<QWidget*>(entryOf(field)); });
+            clerk.waitUntil(QStringLiteral("the focus in ") + QString::fromLatin1(field),
+                            [field] { return Clerk::focus() == entryOf(field); });
+            ready();
+            clerk.input.type(typed);
+            clerk.waitUntil(QString::fromLatin1(field) + QStringLiteral(" typed"),
+                            [field, shown] { return textOf(field) == shown; });
+        };
+        typeInto("TELEFONES", [&clerk] { clerk.input.ctrlKey("a"); },
+                 QStringLiteral("1133339999"), QStringLiteral("1133339999"));
+        typeInto("CEP", [&clerk] { clerk.input.key("Home"); }, QStringLiteral("01001000"),
+                 QStringLiteral("01001.000"));
         clerk.clickOn([] {
             auto* form = Clerk::open<CadastraClientes>();
             return form ? static_cast<QWidget*>(form->findAddressButton()) : nullptr;

@@ -79,6 +79,14 @@ struct Fixture : registers_test::Fixture {
         platform::ini::IniFile ini(programIniPath(program.app.folders.program));
         QVERIFY(ini.setValue(section, key, value));
     }
+    // The postal-code service at `server`, which holds its answers until the test lets them go.
+    void askTheHeldService(LoopbackServer& server)
+    {
+        server.holdAnswers();
+        writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.address());
+        writeIni(QStringLiteral("CEP"), QStringLiteral("CertificadoCA"), server.certificateFile());
+        writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("60"));
+    }
     PesquisaClientes* openBrowse() { return open<PesquisaClientes>(); }
     CadastraClientes* openForm(PesquisaClientes* browse, void (frames::BrowseWindow::*press)())
     {
@@ -531,11 +539,7 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
                 : Answer{"\x01<<not http", 0, "text/html", true};
         });
         QVERIFY(server.listening());
-        server.holdAnswers();
-        f.writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.address());
-        f.writeIni(QStringLiteral("CEP"), QStringLiteral("CertificadoCA"),
-                   server.certificateFile());
-        f.writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("60"));
+        f.askTheHeldService(server);
         bool answered = false;
         sink.answers = &f.program.sink;
         sink.askedCaption = QStringLiteral("Alteração Cancelada");   // the question about typing
@@ -675,11 +679,7 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheClerkLeavesTheClientFillsNoOth
         return Answer{reply(1, "SP", "São Paulo", "Sé", "Praça", "da Sé")};
     });
     QVERIFY(server.listening());
-    server.holdAnswers();
-    f.writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.address());
-    f.writeIni(QStringLiteral("CEP"), QStringLiteral("CertificadoCA"),
-               server.certificateFile());
-    f.writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("60"));
+    f.askTheHeldService(server);
     QString searchFor;
     QTimer searchOptions;   // the clerk's answer to the search window, each time it is up
     QObject::connect(&searchOptions, &QTimer::timeout, [&searchFor] {

@@ -184,6 +184,23 @@ struct Shop : frame_test::Program {
     }
 };
 
+// "3-Existe uma nova versão ?" asks `server`, with time limits (ten minutes) that never come
+// into a test.
+bool checkAgainst(Shop& shop, const test_support::LoopbackServer& server)
+{
+    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
+        [](ProcedureContext& c) -> QWidget* {
+        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
+            FetchRequest patient = request;
+            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
+            return fetchWithCurl(patient);
+        });
+    };
+    return platform::ini::IniFile(programIniPath(shop.app.folders.program))
+        .setValue(QStringLiteral("Atualizacao"), QStringLiteral("Endereco"),
+                  QStringLiteral("ftps://127.0.0.1:%1/KTW/").arg(server.port()));
+}
+
 // An MDI area of its own, without the frame, and a context its windows share.
 struct Desk {
     explicit Desk(AppState& app) : context(app)
@@ -203,6 +220,26 @@ W* windowIn(Main& frame)
             return w;
     }
     return nullptr;
+}
+
+// "&3-Existe uma nova versão ?" from the menu, once it waits on `server`; nullptr when it does
+// not come to that.
+CheckForNewVersion* openCheck(Main& frame, const test_support::LoopbackServer& server)
+{
+    frame.choose(-105);
+    auto* check = windowIn<CheckForNewVersion>(frame);
+    const bool waiting = check
+        && QTest::qWaitFor([&] { return server.accepted() == 1; }, test_support::WaitBoundMs);
+    return waiting ? check : nullptr;
+}
+
+// While a message is up the silent `server` gives up: true once the check has ended (one still
+// running would now say so) and what it posted has run.
+bool serverGivesUp(test_support::LoopbackServer& server, const QPointer<CheckForNewVersion>& check)
+{
+    server.hangUp();
+    return test_support::runWhileUp([&] { return !check || !check->isChecking(); })
+        && test_support::postedCallsRanWhileUp();
 }
 
 QMdiSubWindow* hostOf(QWidget* window)
@@ -330,37 +367,22 @@ void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
 void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
 {
     Shop shop;
-    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
-        [](ProcedureContext& c) -> QWidget* {
-        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
-            FetchRequest patient = request;
-            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
-            return fetchWithCurl(patient);
-        });
-    };
     test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
     QVERIFY(silent.listening());
-    QVERIFY(platform::ini::IniFile(programIniPath(shop.app.folders.program))
-                .setValue(QStringLiteral("Atualizacao"), QStringLiteral("Endereco"),
-                          QStringLiteral("ftps://127.0.0.1:%1/KTW/").arg(silent.port())));
+    QVERIFY(checkAgainst(shop, silent));
     QPointer<CheckForNewVersion> check;
     bool reminded = false;
     bool checkOver = false;
     shop.app.services.backupReminder = [&](QWidget*) {
         reminded = true;
         // While the notice is up the server gives up: a check still running would now say so.
-        silent.hangUp();
-        checkOver = test_support::runWhileUp([&] { return !check || !check->isChecking(); })
-            && test_support::postedCallsRanWhileUp();
+        checkOver = serverGivesUp(silent, check);
         return false;
     };
     Main frame(shop.app);
     QVERIFY(frame.open());
-    frame.choose(-105);   // "&3-Existe uma nova versão ?"
-    check = windowIn<CheckForNewVersion>(frame);
+    check = openCheck(frame, silent);
     QVERIFY(check);
-    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
-                            test_support::WaitBoundMs));
     QVERIFY(check->isChecking());
     shop.sink.shown.clear();
 
@@ -383,19 +405,9 @@ void FrameClosingTest::aVersionCheckEndsBeforeTheClosingAsksAboutTyping()
     test_support::AskingSink sink;   // outlives the windows, whose contexts hold it
     sink.answers = &shop.sink;
     shop.app.messages = &sink;       // before any window's context takes it
-    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
-        [](ProcedureContext& c) -> QWidget* {
-        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
-            FetchRequest patient = request;
-            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
-            return fetchWithCurl(patient);
-        });
-    };
     test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
     QVERIFY(silent.listening());
-    QVERIFY(platform::ini::IniFile(programIniPath(shop.app.folders.program))
-                .setValue(QStringLiteral("Atualizacao"), QStringLiteral("Endereco"),
-                          QStringLiteral("ftps://127.0.0.1:%1/KTW/").arg(silent.port())));
+    QVERIFY(checkAgainst(shop, silent));
     QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
     QPointer<CheckForNewVersion> check;
     bool checkOver = false;
@@ -403,17 +415,12 @@ void FrameClosingTest::aVersionCheckEndsBeforeTheClosingAsksAboutTyping()
     sink.askedCaption = QStringLiteral("Alteração Cancelada");
     sink.whileAsked = [&] {
         checkingWhenAsked = check && check->isChecking();
-        silent.hangUp();
-        checkOver = test_support::runWhileUp([&] { return !check || !check->isChecking(); })
-            && test_support::postedCallsRanWhileUp();
+        checkOver = serverGivesUp(silent, check);
     };
     Main frame(shop.app);
     QVERIFY(frame.open());
-    frame.choose(-105);   // "&3-Existe uma nova versão ?"
-    check = windowIn<CheckForNewVersion>(frame);
+    check = openCheck(frame, silent);
     QVERIFY(check);
-    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
-                            test_support::WaitBoundMs));
     frame.choose(-3);     // the shop settings
     auto* browse = windowIn<SettingsBrowse>(frame);
     QVERIFY(browse);
