@@ -66,7 +66,8 @@ private:
 // the context ends with its last user whatever order the windows are deleted in: a form that
 // gives a table back as it goes never finds its caller's context freed under it. A context
 // made in a scope (a tool, a test) is held by no share; the windows made in it end in that
-// scope.
+// scope, and the main frame's area, which deletes its windows when it will, refuses them
+// (ProcedureWindow::openInArea).
 class ProcedureContext : public std::enable_shared_from_this<ProcedureContext> {
 public:
     // A context over the program's data folder with the program's owner passwords, table hooks,

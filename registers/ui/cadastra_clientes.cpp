@@ -9,7 +9,6 @@
 #include "registers/ui/postal_code_lookup.h"
 #include "registers/ui/stop_message.h"
 #include "shell/app_state.h"
-#include "shell/frame_closing.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/control_names.h"
 #include "startup/integrity.h"
@@ -150,7 +149,6 @@ CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* pa
             [this] { tellLookup(postalCodeNotFoundMessage()); });
     connect(m_lookup, &PostalCodeLookup::unreachable, this,
             [this] { tellLookup(postalCodeUnreachableMessage(m_service.address)); });
-    shell::frameClosing(app()).watch(*this, [this] { m_lookup->cancel(); });
     m_service = readPostalCodeService(app().folders.program);
     if (!m_service.enabled)
         setHelpTip(m_ui->BuscaEndereco,
@@ -331,13 +329,14 @@ void CadastraClientes::afterSave()
     app().enterAsTab = m_enterTab != 0;
 }
 
-// Every close begun (its own, or the frame's once every window settled) ends the lookup before
-// the question about the typing: the answer would change the fields the question asks about, or
-// come up once the form is gone. A close then refused leaves the lookup to be asked again.
-bool CadastraClientes::queryClose()
+// The lookup belongs to the client it was asked for: a move of the bar, a search, every close
+// begun (its own, or the frame's once every window settled) and the frame's closing notice end
+// it, before the question about the typing: the answer would fill another client's address,
+// change the fields the question asks about, or come up once the form is gone. A change or a
+// close then refused leaves the lookup to be asked again.
+void CadastraClientes::leavingRecord()
 {
     m_lookup->cancel();
-    return FormWindow::queryClose();
 }
 
 // ---- The postal-code lookup -------------------------------------------------------------------

@@ -2,9 +2,10 @@
 // CadastraClientes: the form of one client of CLIENTES on the form frame. A new client gets the
 // code after the highest one when it is saved; the name and the phone are required and no two
 // clients share a phone; the postal code fills the address through the postal-code service
-// while the form stays in use (a close begun, or the frame's, ends the lookup); deleting a
-// client deletes its orders, unless one of them keeps it (a printed receipt, a closed date). The
-// remarks show under "Obs.". Opened to view, every field is read-only.
+// while the form stays in use, for the client it was asked for only (leaving that client, by the
+// bar, a search, a close or the frame's closing, ends the lookup); deleting a client deletes its
+// orders, unless one of them keeps it (a printed receipt, a closed date). The remarks show under
+// "Obs.". Opened to view, every field is read-only.
 
 #include "registers/postal_code.h"
 #include "shell/frames/ui/form_window.h"
@@ -51,7 +52,7 @@ protected:
     std::optional<shell::frames::Refusal> validate() override;
     void recordShown() override;
     void afterSave() override;
-    bool queryClose() override;
+    void leavingRecord() override;
 
 private:
     void bindFields();

@@ -40,6 +40,13 @@ namespace {
 // inside it (the main frame's MDI children) to their own frames.
 constexpr const char* FrameProperty = "vestrinaProcedureFrame";
 
+// An MDI area inside a window that carries a procedure frame: the main frame's.
+bool isFramesArea(const QMdiArea& area)
+{
+    const QWidget* window = area.window();
+    return window && window != &area && window->property(FrameProperty).toBool();
+}
+
 bool isEnter(const QKeyEvent& key)
 {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
@@ -384,18 +391,34 @@ QMdiSubWindow* ProcedureWindow::subWindow() const
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
-void ProcedureWindow::endBeforeOpening()
+void ProcedureWindow::endBeforeOpening(bool accessDenied)
 {
-    m_frame->showAccessRestricted(parentWidget() ? parentWidget() : nullptr);
+    if (accessDenied)
+        m_frame->showAccessRestricted(parentWidget() ? parentWidget() : nullptr);
     onClosing();
     const Response response = m_frame->close();
     emit finished(response, 0);
 }
 
+// The main frame's area closes and deletes its windows when it will (the operator, the frame's
+// closing, a deferred delete), which no scope of the caller governs: a window there must keep
+// its context itself. A context no std::shared_ptr holds (one made in a scope) gives it no share,
+// and the window would work through a context gone at the end of that scope: it is refused,
+// without a word to the operator (no operator's step can cause it) and with a warning in the
+// log. Areas of their own (a tool's, a test's) end with the scope that made them.
 bool ProcedureWindow::openInArea(QMdiArea& area)
 {
+    if (isFramesArea(area) && !context().share()) {
+        qWarning().noquote() << QStringLiteral(
+            "A janela %1 não foi aberta na área da janela principal: o contexto dela não é "
+            "mantido por um std::shared_ptr e poderia terminar antes dela.")
+                                    .arg(procedureName());
+        endBeforeOpening(false);
+        deleteLater();
+        return false;
+    }
     if (!m_frame->mayEnter()) {
-        endBeforeOpening();
+        endBeforeOpening(true);
         deleteLater();
         return false;
     }
@@ -420,7 +443,7 @@ Response ProcedureWindow::exec(QWidget* parent, int* navigation)
     if (navigation)
         *navigation = 0;
     if (!m_frame->mayEnter()) {
-        endBeforeOpening();
+        endBeforeOpening(true);
         delete this;
         return Response::Cancelled;
     }

@@ -161,8 +161,9 @@ public:
     void adoptContext(std::shared_ptr<ProcedureContext> context);
 
     // Opens the window as a sub-window of `area`. Returns false when the procedure ended before
-    // its window opened (access denied: the message was shown, finished(Cancelled) was
-    // emitted and the window is deleted later).
+    // its window opened: access denied (the message was shown), or the main frame's area and a
+    // context no std::shared_ptr holds (a warning in the log); finished(Cancelled) was then
+    // emitted and the window is deleted later.
     bool openInArea(QMdiArea& area);
     // Runs the window as a dialog over `parent` until it ends and returns its response (and
     // its navigation code in `navigation`). The window is deleted on return.
@@ -233,7 +234,8 @@ private:
     bool closeProcedure();
     void closeHost();
     QMdiSubWindow* subWindow() const;
-    void endBeforeOpening();
+    // The closing steps of a window that never opened; `accessDenied` tells the operator why.
+    void endBeforeOpening(bool accessDenied);
 
     std::shared_ptr<ProcedureContext> m_ownContext;   // first: let go after everything else
     std::unique_ptr<ProcedureFrame> m_frame;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace test_support {
@@ -32,6 +33,22 @@ public:
     }
     std::deque<startup::MessageButton> answers;
     std::vector<startup::MessageRequest> shown;
+};
+
+// Answers as `answers` does, keeping every message there; while a message with the caption
+// `askedCaption` is up, `whileAsked` runs, as the message's own event loop would let anything
+// else run (a late answer, a window's own step).
+struct AskingSink final : startup::MessageSink {
+    int show(const startup::MessageRequest& request) override
+    {
+        const int answer = answers->show(request);
+        if (request.caption == askedCaption && whileAsked)
+            whileAsked();
+        return answer;
+    }
+    ScriptedSink* answers = nullptr;
+    QString askedCaption;
+    std::function<void()> whileAsked;
 };
 
 } // namespace test_support

@@ -7,10 +7,14 @@
 // delete, and a form whose start refuses, end without showing the window. The bar moves
 // between stored records; a changed record is offered for saving first (a new one from
 // "&Inclui" is always saved first), and a save that fails drops the move and leaves the form
-// on the record, which "&Saída" then offers to save.
+// on the record, which "&Saída" then offers to save. Every way out of the record shown (the
+// bar's moves, "&Inclui", the search, the form's close, the frame's closing notice) first tells
+// the form (leavingRecord), before anything is asked, so that what it still waits for on that
+// record ends there.
 #include "shell/frames/ui/form_window.h"
 
 #include "shell/app_state.h"
+#include "shell/frame_closing.h"
 #include "shell/frames/browse_layout.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/frames/ui/frame_toolbar.h"
@@ -118,6 +122,7 @@ FormWindow::FormWindow(ProcedureContext& context, FormWindowSettings settings, Q
     }
     setWindowTitle(RecordForm::title(request()));
     m_openedForInsert = request() == Request::Insert;
+    frameClosing(app()).watch(*this, [this] { leavingRecord(); });
 }
 
 FormWindow::~FormWindow() = default;
@@ -200,9 +205,11 @@ void FormWindow::onOpened()
     focusFirst();
 }
 
-// "&Saída", the title bar's button and Ctrl+F4 all come here.
+// "&Saída", the title bar's button and Ctrl+F4 all come here, and so does every completion that
+// ends the form.
 bool FormWindow::queryClose()
 {
+    leavingRecord();
     if (m_closeApproved || !m_windowShown || closingWithFrame())
         return true;
     const Request r = m_form->request();
@@ -536,6 +543,7 @@ void FormWindow::moveTo(NavigatorMove move)
 {
     if (!m_navigator || !m_windowShown || isClosed())
         return;
+    leavingRecord();
     restoreTitle();
     if (!completeTypedEntries(*this) || !readFields())
         return;
@@ -571,6 +579,7 @@ void FormWindow::insertFromBar()
 {
     if (!m_navigator || !m_windowShown || m_barInsertMark == 1 || isClosed())
         return;
+    leavingRecord();
     restoreTitle();
     if (!completeTypedEntries(*this) || !readFields())
         return;
@@ -596,6 +605,7 @@ void FormWindow::searchText(bool again)
 {
     if (!m_navigator || !m_windowShown || !m_search->isEnabled() || isClosed())
         return;
+    leavingRecord();
     if (!completeTypedEntries(*this) || !readFields())
         return;
     // Unsaved changes are offered for saving rather than lost to the record found.

@@ -94,6 +94,13 @@ protected:
     virtual void recordShown() {}
     // A completion ended the form with response 1 (the record was written, or needed no write).
     virtual void afterSave() {}
+    // The record shown is about to give way: a move of the bar, "&Inclui", a text search, the
+    // form's close, or the frame's closing notice. The form ends here what it asked for this
+    // record and has not had back (a lookup on the network), so that no late answer lands on
+    // another record. It comes before anything is asked (an answer would change the fields
+    // the question about saving asks about); a change then refused or taken back leaves the
+    // request to be made again.
+    virtual void leavingRecord() {}
 
     // Shows the buffer in the controls; reads the controls into the buffer (a refused value
     // is told and focused, and the buffer is left as it was).

@@ -7,6 +7,7 @@
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "registers/ui/postal_code_lookup.h"
+#include "shell/frames/ui/vcf_search_options.h"
 #include "shell/reporting/report_range.h"
 
 #include "shell/app_state.h"
@@ -43,6 +44,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 using namespace shell;
 using registers::CadastraClientes;
@@ -76,6 +78,14 @@ struct Fixture : registers_test::Fixture {
     {
         platform::ini::IniFile ini(programIniPath(program.app.folders.program));
         QVERIFY(ini.setValue(section, key, value));
+    }
+    // The postal-code service at `server`, which holds its answers until the test lets them go.
+    void askTheHeldService(LoopbackServer& server)
+    {
+        server.holdAnswers();
+        writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.address());
+        writeIni(QStringLiteral("CEP"), QStringLiteral("CertificadoCA"), server.certificateFile());
+        writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("60"));
     }
     PesquisaClientes* openBrowse() { return open<PesquisaClientes>(); }
     CadastraClientes* openForm(PesquisaClientes* browse, void (frames::BrowseWindow::*press)())
@@ -173,21 +183,6 @@ bool letTheServiceAnswer(LoopbackServer& server)
         && test_support::postedCallsRanWhileUp();
 }
 
-// Answers as the fixture's sink does, keeping every message there; while the question about the
-// typing is up ("Alteração Cancelada"), `whileAsked` runs, as the question's own event loop
-// would let anything else run.
-struct AskingSink final : startup::MessageSink {
-    int show(const startup::MessageRequest& request) override
-    {
-        const int answer = answers->show(request);
-        if (request.caption == QStringLiteral("Alteração Cancelada") && whileAsked)
-            whileAsked();
-        return answer;
-    }
-    test_support::ScriptedSink* answers = nullptr;
-    std::function<void()> whileAsked;
-};
-
 } // namespace
 
 class ClientWindowsTest : public QObject {
@@ -199,6 +194,8 @@ private slots:
     void thePostalCodeFillsTheAddressFromTheLatestReplyOnly();
     void aLookupWithoutTheServiceSaysSoAndCanBeTurnedOff();
     void aLookupStillWaitingWhenTheFormClosesIsShownToNobody();
+    void aLookupStillWaitingWhenTheClerkLeavesTheClientFillsNoOtherClient_data();
+    void aLookupStillWaitingWhenTheClerkLeavesTheClientFillsNoOtherClient();
     void selectModeHandsTheChosenClientToACallerByName();
     void lettersPositionTheListAndTheDetailsFollowTheHighlight();
     void theMapOpensTheEncodedEmbedAddressInTheBrowser();
@@ -534,7 +531,7 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
          MessageButton::Cancelar},
     };
     for (const auto& c : cases) {
-        AskingSink sink;   // outlives the windows, whose contexts hold it
+        test_support::AskingSink sink;   // outlives the windows, whose contexts hold it
         Fixture f;
         LoopbackServer server(LoopbackServer::Scheme::Https, [&c](const QByteArray&) {
             return c.reply == Reply::Address
@@ -542,13 +539,10 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
                 : Answer{"\x01<<not http", 0, "text/html", true};
         });
         QVERIFY(server.listening());
-        server.holdAnswers();
-        f.writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.address());
-        f.writeIni(QStringLiteral("CEP"), QStringLiteral("CertificadoCA"),
-                   server.certificateFile());
-        f.writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("60"));
+        f.askTheHeldService(server);
         bool answered = false;
         sink.answers = &f.program.sink;
+        sink.askedCaption = QStringLiteral("Alteração Cancelada");   // the question about typing
         sink.whileAsked = [&] {
             if (c.at == AnswersAt::Question && !answered)
                 answered = letTheServiceAnswer(server);
@@ -612,6 +606,164 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheFormClosesIsShownToNobody()
         form->pressFindAddress();
         QVERIFY(found.wait(test_support::WaitBoundMs));
         QCOMPARE(field(form, "CIDADE")->text(), QStringLiteral("São Paulo"));
+    }
+}
+
+// "1-Clientes", Enter on a client, a new telephone typed, a postal code and "Endereço"; then,
+// the service not having answered yet, the clerk leaves the client at once: each move of the
+// bar, a search, a search repeated (Ctrl+S); and "Não" to saving the typing. The answer that
+// comes afterwards belonged to the first client: the client shown keeps its own address, and
+// "OK" stores that, never the first client's.
+namespace {
+
+// How the clerk leaves the client shown.
+enum class Leaving { Move, Search, SearchAgain };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Leaving)
+Q_DECLARE_METATYPE(shell::frames::NavigatorMove)
+
+void ClientWindowsTest::aLookupStillWaitingWhenTheClerkLeavesTheClientFillsNoOtherClient_data()
+{
+    using frames::NavigatorMove;
+    QTest::addColumn<Leaving>("way");
+    QTest::addColumn<NavigatorMove>("move");   // the bar's button clicked, for Leaving::Move
+    QTest::addColumn<int>("opensOn");          // the row Enter is pressed on (0 Ana, 1 Beto …)
+    QTest::addColumn<QString>("asked");        // the client the lookup is asked for
+    QTest::addColumn<QString>("reached");      // the client shown once the clerk left it
+    const QString ana = QStringLiteral("Ana Souza");
+    const QString beto = QStringLiteral("Beto Souza");
+    const QString caio = QStringLiteral("Caio Lima");
+    QTest::newRow("|<") << Leaving::Move << NavigatorMove::First << 1 << beto << ana;
+    QTest::newRow("<<") << Leaving::Move << NavigatorMove::TenBack << 1 << beto << ana;
+    QTest::newRow("<") << Leaving::Move << NavigatorMove::Previous << 1 << beto << ana;
+    QTest::newRow(">") << Leaving::Move << NavigatorMove::Next << 1 << beto << caio;
+    QTest::newRow(">>") << Leaving::Move << NavigatorMove::TenForward << 1 << beto << caio;
+    QTest::newRow(">|") << Leaving::Move << NavigatorMove::Last << 1 << beto << caio;
+    QTest::newRow("? Lima") << Leaving::Search << NavigatorMove::First << 1 << beto << caio;
+    QTest::newRow("Ctrl+S after ? Souza")
+        << Leaving::SearchAgain << NavigatorMove::First << 2 << ana << beto;
+}
+
+void ClientWindowsTest::aLookupStillWaitingWhenTheClerkLeavesTheClientFillsNoOtherClient()
+{
+    QFETCH(Leaving, way);
+    QFETCH(frames::NavigatorMove, move);
+    QFETCH(int, opensOn);
+    QFETCH(QString, asked);
+    QFETCH(QString, reached);
+    // Three clients, each with an address of its own; the service answers with another one.
+    const auto stored = [](std::uint32_t code, const char* name, const char* phone,
+                           const char* uf, const char* city, const char* district,
+                           const char* street) {
+        ClientesRecord c = client(code, name, phone, city);
+        c.uf = QString::fromUtf8(uf);
+        c.bairro = QString::fromUtf8(district);
+        c.endereco = QString::fromUtf8(street);
+        return c;
+    };
+    const ClientRows shop{
+        stored(1, "Ana Souza", "11110001", "PR", "Curitiba", "Batel", "Rua Bispo Dom José"),
+        stored(2, "Beto Souza", "11110002", "BA", "Salvador", "Barra", "Avenida Oceânica"),
+        stored(3, "Caio Lima", "11110003", "RS", "Pelotas", "Centro", "Rua XV de Novembro")};
+    const auto ownAddress = [&shop](const QString& name) {
+        for (const auto& c : shop)
+            if (c.nome == name)
+                return QStringList{c.uf, c.cidade, c.bairro, c.endereco};
+        return QStringList{};
+    };
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(), shop));
+    LoopbackServer server(LoopbackServer::Scheme::Https, [](const QByteArray&) {
+        return Answer{reply(1, "SP", "São Paulo", "Sé", "Praça", "da Sé")};
+    });
+    QVERIFY(server.listening());
+    f.askTheHeldService(server);
+    QString searchFor;
+    QTimer searchOptions;   // the clerk's answer to the search window, each time it is up
+    QObject::connect(&searchOptions, &QTimer::timeout, [&searchFor] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* options = w->findChild<VCFSearchOptions*>();
+            if (!options || !options->isVisible() || options->isClosed())
+                continue;
+            options->textEntry()->setText(searchFor);
+            options->confirm();
+            return;
+        }
+    });
+    searchOptions.start(20);
+    QApplication::setActiveWindow(&f.area);   // the bar's keys go to the active window
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+
+    auto* browse = f.openBrowse();
+    browse->listWidget()->setCurrentIndex(browse->listWidget()->model()->index(opensOn, 0));
+    QTest::keyClick(browse->listWidget(), Qt::Key_Return);
+    QPointer<CadastraClientes> form = openWindow<CadastraClientes>();
+    QVERIFY(form);
+    if (way == Leaving::SearchAgain) {
+        searchFor = QStringLiteral("Souza");
+        QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+    }
+    QCOMPARE(field(form, "NOME")->text(), asked);
+
+    // The new telephone, the postal code, "Endereço": the service holds its answer.
+    QLineEdit* phone = field(form, "TELEFONES");
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClicks(phone, QStringLiteral("11119999"));
+    QLineEdit* cep = field(form, "CEP");
+    cep->setFocus();
+    QTest::keyClick(cep, Qt::Key_Home);
+    QTest::keyClicks(cep, QStringLiteral("01001000"));
+    QTest::mouseClick(form->findAddressButton(), Qt::LeftButton);
+    QVERIFY(form->postalCodeLookup().pending());
+    QVERIFY(QTest::qWaitFor([&] { return server.targets().size() == 1; },
+                            test_support::WaitBoundMs));
+
+    // At once the clerk leaves the client, and answers "Não" to saving the typing.
+    f.program.sink.shown.clear();
+    f.program.sink.answers = {MessageButton::Nao};
+    switch (way) {
+    case Leaving::Move:
+        QTest::mouseClick(form->moveButton(move), Qt::LeftButton);
+        break;
+    case Leaving::Search:
+        searchFor = QStringLiteral("Lima");
+        QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+        break;
+    case Leaving::SearchAgain:
+        // The frame active again once the search window is gone, as the window system
+        // makes it.
+        QApplication::setActiveWindow(&f.area);
+        QVERIFY(QTest::qWaitForWindowActive(&f.area));
+        field(form, "NOME")->setFocus();
+        QTest::keyClick(field(form, "NOME"), Qt::Key_S, Qt::ControlModifier);
+        break;
+    }
+    QCOMPARE(field(form, "NOME")->text(), reached);
+    QVERIFY(letTheServiceAnswer(server));
+
+    // The client reached shows its own address, and nothing came up but the question.
+    const QStringList shown{field(form, "UF")->text(), field(form, "CIDADE")->text(),
+                            field(form, "BAIRRO")->text(), field(form, "ENDERECO")->text()};
+    QCOMPARE(shown, ownAddress(reached));
+    std::vector<QString> captions;
+    for (const auto& message : f.program.sink.shown)
+        captions.push_back(message.caption);
+    QCOMPARE(captions, std::vector<QString>{QStringLiteral("The record has changed")});
+    QVERIFY(!form->postalCodeLookup().pending());
+
+    // "OK" stores what the form shows: every client keeps its own address.
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(!form || form->isClosed());
+    for (const auto& before : shop) {
+        const auto now = f.storedClient(before.codigo);
+        QVERIFY(now);
+        QCOMPARE(now->cidade.trimmed(), before.cidade);
+        QCOMPARE(now->endereco.trimmed(), before.endereco);
+        QCOMPARE(now->telefones.trimmed(), before.telefones);
     }
 }
 

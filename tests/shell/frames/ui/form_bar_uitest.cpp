@@ -6,6 +6,7 @@
 #include "shell/frames/ui/vcf_search_options.h"
 
 #include "shell/app_state.h"
+#include "shell/frame_closing.h"
 #include "startup/data_context.h"
 #include "startup/stock_messages.h"
 #include "tests/shell/frames/frames_fixture.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -83,6 +85,18 @@ public:
     int shownCode() const { return code->text().toInt(); }
     QLineEdit* code = nullptr;
     QLineEdit* name = nullptr;
+    // Where the form notes each time it is told it leaves the record: the code then shown, and
+    // how many messages had come up by then.
+    using Left = std::vector<std::pair<int, std::size_t>>;
+    Left* left = nullptr;
+    const std::vector<startup::MessageRequest>* shown = nullptr;
+
+protected:
+    void leavingRecord() override
+    {
+        if (left)
+            left->emplace_back(shownCode(), shown->size());
+    }
 };
 
 struct Fixture {
@@ -160,6 +174,8 @@ private slots:
     void aSearchListNamingNoTextFieldIsToldAndSearchesNothing();
     void viewStaysViewAndTheHistoryKeyCopiesTheLastSaved();
     void anInsertFormHoldsItsCodeUntilItEnds();
+    void everyWayOutOfTheRecordTellsTheFormFirst_data();
+    void everyWayOutOfTheRecordTellsTheFormFirst();
 };
 
 void FormBarTest::movesFollowTheKeyAndStopAtTheEnds()
@@ -454,4 +470,95 @@ void FormBarTest::anInsertFormHoldsItsCodeUntilItEnds()
 }
 
 UI_TEST_CLASS(FormBarTest)
+
+namespace {
+
+enum class WayOut { Move, Inclui, Search, SearchAgain, Saida, FrameClosing };
+
+} // namespace
+
+Q_DECLARE_METATYPE(WayOut)
+Q_DECLARE_METATYPE(shell::frames::NavigatorMove)
+
+void FormBarTest::everyWayOutOfTheRecordTellsTheFormFirst_data()
+{
+    QTest::addColumn<WayOut>("way");
+    QTest::addColumn<NavigatorMove>("move");
+    QTest::addColumn<int>("reached");   // the code shown afterwards (-1: the form closed)
+    QTest::newRow("|<") << WayOut::Move << NavigatorMove::First << 1;
+    QTest::newRow("<<") << WayOut::Move << NavigatorMove::TenBack << 1;
+    QTest::newRow("<") << WayOut::Move << NavigatorMove::Previous << 2;
+    QTest::newRow(">") << WayOut::Move << NavigatorMove::Next << 4;
+    QTest::newRow(">>") << WayOut::Move << NavigatorMove::TenForward << 13;
+    QTest::newRow(">|") << WayOut::Move << NavigatorMove::Last << 25;
+    QTest::newRow("Inclui") << WayOut::Inclui << NavigatorMove::First << 0;
+    QTest::newRow("? 00007") << WayOut::Search << NavigatorMove::First << 7;
+    QTest::newRow("Ctrl+S after ? 0001") << WayOut::SearchAgain << NavigatorMove::First << 10;
+    QTest::newRow("Saída") << WayOut::Saida << NavigatorMove::First << -1;
+    QTest::newRow("the frame's closing notice")
+        << WayOut::FrameClosing << NavigatorMove::First << 3;
+}
+
+// The form on a record with a name typed; the clerk leaves the record each way there is, and
+// answers "Não" where asked to save: the form is told once, while that record is still shown
+// and before anything is asked, whatever the way.
+void FormBarTest::everyWayOutOfTheRecordTellsTheFormFirst()
+{
+    QFETCH(WayOut, way);
+    QFETCH(NavigatorMove, move);
+    QFETCH(int, reached);
+    TesteForm::Left left;   // outlives the form, which the fixture closes
+    Fixture f;
+    QApplication::setActiveWindow(&f.area);   // the bar's keys go to the active window
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QString searchFor = QStringLiteral("00007");
+    QTimer answer;
+    answerSearchOptions(answer, [&searchFor](VCFSearchOptions* options) {
+        options->textEntry()->setText(searchFor);
+        options->confirm();
+    });
+    QPointer<TesteForm> form = f.open(3);
+    QVERIFY(form);
+    int from = 3;
+    if (way == WayOut::SearchAgain) {
+        searchFor = QStringLiteral("0001");
+        QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+        from = form->shownCode();
+        QCOMPARE(from, 1);
+        // The frame active again once the search window is gone, as the window system makes it.
+        QApplication::setActiveWindow(&f.area);
+        QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    }
+    form->left = &left;
+    form->shown = &f.shown();
+    form->name->setText(QStringLiteral("Digitado"));
+    f.answers() = {MessageButton::Nao};
+    switch (way) {
+    case WayOut::Move:
+        QTest::mouseClick(form->moveButton(move), Qt::LeftButton);
+        break;
+    case WayOut::Inclui:
+        QTest::mouseClick(form->barInsertButton(), Qt::LeftButton);
+        break;
+    case WayOut::Search:
+        QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+        break;
+    case WayOut::SearchAgain:
+        form->name->setFocus();
+        QTest::keyClick(form->name, Qt::Key_S, Qt::ControlModifier);
+        break;
+    case WayOut::Saida:
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        break;
+    case WayOut::FrameClosing:
+        frameClosing(f.data.program.app).begin();
+        break;
+    }
+    if (reached < 0)
+        QVERIFY(!form || form->isClosed());
+    else
+        QCOMPARE(form->shownCode(), reached);
+    QCOMPARE(left, (TesteForm::Left{{from, 0}}));
+}
+
 #include "form_bar_uitest.moc"

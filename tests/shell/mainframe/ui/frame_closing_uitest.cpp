@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -183,6 +184,23 @@ struct Shop : frame_test::Program {
     }
 };
 
+// "3-Existe uma nova versão ?" asks `server`, with time limits (ten minutes) that never come
+// into a test.
+bool checkAgainst(Shop& shop, const test_support::LoopbackServer& server)
+{
+    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
+        [](ProcedureContext& c) -> QWidget* {
+        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
+            FetchRequest patient = request;
+            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
+            return fetchWithCurl(patient);
+        });
+    };
+    return platform::ini::IniFile(programIniPath(shop.app.folders.program))
+        .setValue(QStringLiteral("Atualizacao"), QStringLiteral("Endereco"),
+                  QStringLiteral("ftps://127.0.0.1:%1/KTW/").arg(server.port()));
+}
+
 // An MDI area of its own, without the frame, and a context its windows share.
 struct Desk {
     explicit Desk(AppState& app) : context(app)
@@ -202,6 +220,26 @@ W* windowIn(Main& frame)
             return w;
     }
     return nullptr;
+}
+
+// "&3-Existe uma nova versão ?" from the menu, once it waits on `server`; nullptr when it does
+// not come to that.
+CheckForNewVersion* openCheck(Main& frame, const test_support::LoopbackServer& server)
+{
+    frame.choose(-105);
+    auto* check = windowIn<CheckForNewVersion>(frame);
+    const bool waiting = check
+        && QTest::qWaitFor([&] { return server.accepted() == 1; }, test_support::WaitBoundMs);
+    return waiting ? check : nullptr;
+}
+
+// While a message is up the silent `server` gives up: true once the check has ended (one still
+// running would now say so) and what it posted has run.
+bool serverGivesUp(test_support::LoopbackServer& server, const QPointer<CheckForNewVersion>& check)
+{
+    server.hangUp();
+    return test_support::runWhileUp([&] { return !check || !check->isChecking(); })
+        && test_support::postedCallsRanWhileUp();
 }
 
 QMdiSubWindow* hostOf(QWidget* window)
@@ -263,8 +301,10 @@ class FrameClosingTest : public QObject {
 private slots:
     void closingAsksAboutTypingBeforeAnythingCloses();
     void closingEndsAVersionCheckBeforeItAsksAnything();
+    void aVersionCheckEndsBeforeTheClosingAsksAboutTyping();
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
     void aFormDeletedAfterItsBrowseStillHasItsContext();
+    void theFramesAreaRefusesAWindowOfAScopedContext();
     void aBrowseCallingAFormStaysOpenUntilTheFormEnds();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
@@ -327,37 +367,22 @@ void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
 void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
 {
     Shop shop;
-    shop.app.services.procedures[QStringLiteral("CheckForNewVersion")] =
-        [](ProcedureContext& c) -> QWidget* {
-        return new CheckForNewVersion(c, nullptr, [](const FetchRequest& request) {
-            FetchRequest patient = request;
-            patient.connectTimeoutSeconds = patient.timeoutSeconds = 600;
-            return fetchWithCurl(patient);
-        });
-    };
     test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
     QVERIFY(silent.listening());
-    QVERIFY(platform::ini::IniFile(programIniPath(shop.app.folders.program))
-                .setValue(QStringLiteral("Atualizacao"), QStringLiteral("Endereco"),
-                          QStringLiteral("ftps://127.0.0.1:%1/KTW/").arg(silent.port())));
+    QVERIFY(checkAgainst(shop, silent));
     QPointer<CheckForNewVersion> check;
     bool reminded = false;
     bool checkOver = false;
     shop.app.services.backupReminder = [&](QWidget*) {
         reminded = true;
         // While the notice is up the server gives up: a check still running would now say so.
-        silent.hangUp();
-        checkOver = test_support::runWhileUp([&] { return !check || !check->isChecking(); })
-            && test_support::postedCallsRanWhileUp();
+        checkOver = serverGivesUp(silent, check);
         return false;
     };
     Main frame(shop.app);
     QVERIFY(frame.open());
-    frame.choose(-105);   // "&3-Existe uma nova versão ?"
-    check = windowIn<CheckForNewVersion>(frame);
+    check = openCheck(frame, silent);
     QVERIFY(check);
-    QVERIFY(QTest::qWaitFor([&] { return silent.accepted() == 1; },
-                            test_support::WaitBoundMs));
     QVERIFY(check->isChecking());
     shop.sink.shown.clear();
 
@@ -368,6 +393,50 @@ void FrameClosingTest::closingEndsAVersionCheckBeforeItAsksAnything()
     // The check had ended its transfer itself: the server did not have to give up.
     QVERIFY(QTest::qWaitFor([&] { return silent.endedByClient() == 1; },
                             test_support::WaitBoundMs));
+}
+
+// The frame's close box while "3-Existe uma nova versão ?" waits on a server that never
+// answers and the shop settings' form holds typing: the check ends as the closing starts, before
+// the question about the typing. While the question is up the server gives up: a check still
+// running would put its "Aviso" over the question.
+void FrameClosingTest::aVersionCheckEndsBeforeTheClosingAsksAboutTyping()
+{
+    Shop shop;
+    test_support::AskingSink sink;   // outlives the windows, whose contexts hold it
+    sink.answers = &shop.sink;
+    shop.app.messages = &sink;       // before any window's context takes it
+    test_support::LoopbackServer silent(test_support::LoopbackServer::Scheme::Silent, {});
+    QVERIFY(silent.listening());
+    QVERIFY(checkAgainst(shop, silent));
+    QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+    QPointer<CheckForNewVersion> check;
+    bool checkOver = false;
+    bool checkingWhenAsked = true;
+    sink.askedCaption = QStringLiteral("Alteração Cancelada");
+    sink.whileAsked = [&] {
+        checkingWhenAsked = check && check->isChecking();
+        checkOver = serverGivesUp(silent, check);
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    check = openCheck(frame, silent);
+    QVERIFY(check);
+    frame.choose(-3);     // the shop settings
+    auto* browse = windowIn<SettingsBrowse>(frame);
+    QVERIFY(browse);
+    browse->pressChange();
+    auto* form = windowIn<SettingsForm>(frame);
+    QVERIFY(form);
+    form->abbreviation->setText(QStringLiteral("Digitado"));
+    QVERIFY(check->isChecking());
+    shop.sink.shown.clear();
+    shop.sink.answers = {MessageButton::Nao};
+
+    QVERIFY(frame.close());   // the close box
+    QVERIFY(checkOver);
+    QCOMPARE(shop.captions(), std::vector<QString>{QStringLiteral("Alteração Cancelada")});
+    QVERIFY(!checkingWhenAsked);
+    QCOMPARE(storedAbbreviation(shop.app), QStringLiteral("Original"));
 }
 
 void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
@@ -482,6 +551,52 @@ void FrameClosingTest::aFormDeletedAfterItsBrowseStillHasItsContext()
 // bar's close box) and a close by code, as the frame's: the form never outlives the browse whose
 // context it works through. Ctrl+F4 closes the active window, which is the form (the browse
 // cannot be made active meanwhile); then "Saída" closes the browse.
+// A window made in a context of a scope, which no std::shared_ptr holds, would outlive it in the
+// frame's area: it is refused there (ended with Cancelled, a warning in the log, nothing shown to
+// the operator). A window of the frame's own, shared, context opens there, and so does the window
+// it calls.
+void FrameClosingTest::theFramesAreaRefusesAWindowOfAScopedContext()
+{
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QMdiArea& area = *frame.mdiArea();
+    const auto before = area.subWindowList().size();
+    shop.sink.shown.clear();
+    const auto refused = [](const char* name) {
+        return QStringLiteral("A janela %1 não foi aberta na área da janela principal: o "
+                              "contexto dela não é mantido por um std::shared_ptr e poderia "
+                              "terminar antes dela.")
+            .arg(QString::fromLatin1(name))
+            .toUtf8();
+    };
+    {
+        ProcedureContext scoped(shop.app);
+        QPointer<Plain> window = new Plain(scoped, QStringLiteral("CadastraTeste"));
+        QSignalSpy finished(window.data(), &ProcedureWindow::finished);
+        QTest::ignoreMessage(QtWarningMsg, refused("CadastraTeste").constData());
+        QVERIFY(!window->openInArea(area));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.front().front().value<Response>(), Response::Cancelled);
+        QTRY_VERIFY(!window);
+    }
+    QCOMPARE(area.subWindowList().size(), before);
+
+    // Called from a window of the frame's own (shared) context, the callee opens.
+    auto* caller = new Plain(frame.context(), QStringLiteral("PesquisaTeste"));
+    QVERIFY(caller->openInArea(area));
+    QVERIFY(caller->callProcedure(
+        Request::Change,
+        [](ProcedureContext& c) -> ProcedureWindow* {
+            return new Plain(c, QStringLiteral("CadastraTeste"));
+        },
+        {}));
+    QVERIFY(caller->isCalling());
+    QCOMPARE(area.subWindowList().size(), before + 2);
+    QVERIFY(shop.sink.shown.empty());
+    QVERIFY(frame.close());
+}
+
 void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
 {
     Shop shop;
