@@ -41,8 +41,8 @@ QKeySequence letterOf(QChar c)
 }
 
 // `caption` with its mark moved to the first letter `free` accepts: the rest of the marked word,
-// then the first letters of the other words, then any other letter; without a mark when none
-// is free.
+// then the first letters of the other words, then any other letter, those reaching below the
+// line last; without a mark when none is free.
 QString withFreeLetter(const QString& caption, const std::function<bool(QChar)>& free)
 {
     const qsizetype mark = markAt(caption);
@@ -62,9 +62,13 @@ QString withFreeLetter(const QString& caption, const std::function<bool(QChar)>&
     for (qsizetype i = 0; i < plain.size(); ++i)
         if (isLetter(i))
             order.push_back(i);
-    for (const qsizetype i : order) {
-        if (i != mark && free(plain[i]))
-            return plain.left(i) + u'&' + plain.mid(i);
+    // A letter that reaches below the line ("j", "g") hides its underline: the others first.
+    static const QString below = QStringLiteral("gjpqy");
+    for (const bool low : {false, true}) {
+        for (const qsizetype i : order) {
+            if (i != mark && below.contains(plain[i]) == low && free(plain[i]))
+                return plain.left(i) + u'&' + plain.mid(i);
+        }
     }
     return plain;
 }

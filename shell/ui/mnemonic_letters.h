@@ -3,7 +3,7 @@
 // bar marks opens that menu from anywhere in the frame ("&A-Cadastros" over a browse's
 // "&Ajuda", alt_keys.h), so a control marking it would show a letter that does nothing for it.
 // As such a window shows, each of those controls takes instead a letter of its own caption that
-// neither the bar nor another control of the window marks ("A&juda", "Para C&ima"), or shows no
+// neither the bar nor another control of the window marks ("Aj&uda", "Para C&ima"), or shows no
 // letter when its caption has none free. Only the text on screen changes: the window's .ui and
 // code keep the caption as written. A window with a menu bar of its own (the photo editor) is
 // ruled by that bar, which takes its letters there, not the frame's.

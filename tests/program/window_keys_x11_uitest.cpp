@@ -482,7 +482,7 @@ void AltLettersX11Test::anAltLetterNoButtonMarksTypesNothing()
 
 // The label definitions browse ("C-Relatórios" › "8-Modelos de Etiquetas"): Alt with each
 // number chooses its sort tab, "Matricial" too (its "C" was the menu's); its help, shown as
-// "A&juda" (the "A" is "A-Cadastros"), is pressed by Alt+J; "&Saída" closes it.
+// "Aj&uda" (the "A" is "A-Cadastros"), is pressed by Alt+U; "&Saída" closes it.
 void AltLettersX11Test::theLettersAWindowInTheFrameShowsReachItsControls()
 {
     x11_clerk::Shop shop;
@@ -510,10 +510,10 @@ void AltLettersX11Test::theLettersAWindowInTheFrameShowsReachItsControls()
         if (const QString shown = clerk.gui([browse] {
                 return browse()->findChild<QPushButton*>(QStringLiteral("Help"))->text();
             });
-            shown != QLatin1String("A&juda"))
+            shown != QLatin1String("Aj&uda"))
             wrong << name + QStringLiteral(": its help shows ") + shown;
-        clerk.input.altKey("j");
-        clerk.waitUntil(name + QStringLiteral(": its help pressed by Alt+J"),
+        clerk.input.altKey("u");
+        clerk.waitUntil(name + QStringLiteral(": its help pressed by Alt+U"),
                         [helped] { return *helped == 1; });
         clerk.gui([] {
             if (QWidget* popup = QApplication::activePopupWidget())

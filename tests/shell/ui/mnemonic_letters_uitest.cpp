@@ -86,9 +86,10 @@ void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
     QVERIFY(frame.show(window));
 
     // Each caption as it shows: the rest of its word first, then the first letters of its
-    // words, then any letter; "ABC" has none free and shows none.
+    // words, then any letter, a "j" after the others (its underline hidden in its tail); "ABC"
+    // has none free and shows none.
     const std::map<QString, QString> shown{
-        {"&Ajuda", "A&juda"},       {"Para &Cima", "Para C&ima"}, {"Para &Baixo", "Para Bai&xo"},
+        {"&Ajuda", "Aj&uda"},       {"Para &Cima", "Para C&ima"}, {"Para &Baixo", "Para Bai&xo"},
         {"&Formato", "Fo&rmato"},   {"&Cancela", "Ca&ncela"},      {"&OK", "&OK"},
         {"&ABC", "ABC"}};
     for (const auto& [caption, text] : shown)
@@ -98,12 +99,12 @@ void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
     QCOMPARE(tabs->tabText(1), QStringLiteral("&Matricial"));
     // A button shown once the window is up takes a letter still free.
     later->show();
-    QTRY_COMPARE(later->text(), QStringLiteral("B&uscar"));
+    QTRY_COMPARE(later->text(), QStringLiteral("Bu&scar"));
 
     // The new letters press their buttons, and the frame's letters still open its menus.
     entry->setFocus();
     QTRY_VERIFY(entry->hasFocus());
-    for (const auto& [key, caption] : {std::pair{Qt::Key_J, "&Ajuda"},
+    for (const auto& [key, caption] : {std::pair{Qt::Key_U, "&Ajuda"},
                                        std::pair{Qt::Key_I, "Para &Cima"},
                                        std::pair{Qt::Key_X, "Para &Baixo"}}) {
         QTest::keyClick(entry, key, Qt::AltModifier);
@@ -133,7 +134,7 @@ void MnemonicLettersTest::aWindowWithItsOwnBarKeepsClearOfThatBarOnly()
     layout->addWidget(cancel);
     QVERIFY(frame.show(window));
     QCOMPARE(shell::letterBarOf(help), own);
-    QCOMPARE(help->text(), QStringLiteral("A&juda"));
+    QCOMPARE(help->text(), QStringLiteral("Aj&uda"));
     QCOMPARE(cancel->text(), QStringLiteral("&Cancela"));
     QCOMPARE(own->actions().value(0)->text(), QStringLiteral("&A-Imagem"));
 }
