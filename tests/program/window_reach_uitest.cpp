@@ -1,5 +1,6 @@
-// A walk over the windows inside the main frame, offscreen: every procedure a menu starts, and
-// the form each browse it opens shows for "F2 Inclui". In each window every enabled button, tab
+// A walk over the windows inside the main frame, offscreen: every procedure a menu starts, every
+// other procedure of the program (a picker, a lookup, a form the windows open by name), and the
+// form each browse shows for "F2 Inclui". In each window every enabled button, tab
 // and menu-bar entry on screen is reached by the keyboard: it is a Tab stop, or its Alt letter
 // is one the menu bar ruling the window does not take, or it has a key of its own (the key its
 // caption or tip names, held by a shortcut of the window). And no control shows a letter the bar
@@ -26,7 +27,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -35,15 +35,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -126,8 +122,9 @@ QStringList unreachedOnScreen(QMdiSubWindow& sub)
     const auto deadLetter = [&](const QString& caption, const QString& what) {
         const QKeySequence letter = QKeySequence::mnemonic(caption);
         if (!letter.isEmpty() && taken.contains(letter))
-            lines << where + what + QStringLiteral(" \"%1\" shows the letter of the menu bar's \"%2\"")
-                                        .arg(caption, letter.toString());
+            lines << where + what
+                    + QStringLiteral(" \"%1\" shows the letter of the menu bar's \"%2\"")
+                          .arg(caption, letter.toString());
     };
 
     for (QAbstractButton* b : sub.findChildren<QAbstractButton*>()) {
@@ -152,7 +149,8 @@ QStringList unreachedOnScreen(QMdiSubWindow& sub)
             deadLetter(tabs->tabText(i), QStringLiteral("tab"));
             if (tabs->isEnabled() && tabs->isTabEnabled(i) && tabs->isTabVisible(i) && !byKeys
                 && !letterWorks(tabs->tabText(i), false))
-                lines << where + QStringLiteral("tab \"%1\" only by the mouse").arg(tabs->tabText(i));
+                lines << where
+                        + QStringLiteral("tab \"%1\" only by the mouse").arg(tabs->tabText(i));
         }
     }
     for (QLabel* label : sub.findChildren<QLabel*>())
@@ -303,6 +301,15 @@ QStringList procedures(const shell::AppState& app, int menu)
     return byName;
 }
 
+// The procedures that open no window inside the frame: the catalogue lists, which ask their
+// questions and print; the audit's reprocessing of an exposed key, which only asks; the
+// spreadsheet export, which asks for its file.
+const QStringList OutsideTheFrame{
+    QStringLiteral("ListagemRoupa"),       QStringLiteral("ListagemTecido"),
+    QStringLiteral("ListagemCor"),         QStringLiteral("ListagemPrecos"),
+    QStringLiteral("ListagemEntregador"),  QStringLiteral("ReprocessExposedKey"),
+    QStringLiteral("ReprocessExposedKeyBck"), QStringLiteral("ExportaExcel")};
+
 // Walks the windows the procedures `names` open from the frame; what it found amiss, one line
 // each.
 QStringList walk(shell::Main& frame, const QStringList& names)
@@ -314,7 +321,9 @@ QStringList walk(shell::Main& frame, const QStringList& names)
         const QPointer<QMdiSubWindow> sub = newWindow(frame, before, false);
         if (!sub) {
             closeOpened(frame, before);
-            continue;   // a procedure of a window of its own, a dialog, a report on its way
+            if (!OutsideTheFrame.contains(name))
+                lines << name + QStringLiteral(" opened no window in the frame");
+            continue;
         }
         for (const QString& line : unreached(frame, *sub))
             lines << name + QStringLiteral(" › ") + line;
@@ -371,8 +380,13 @@ void WindowReachTest::everyCommandOfAWindowInTheFrameTakesTheKeyboard()
     QTimer dialogs;
     dialogs.setInterval(20);
     QObject::connect(&dialogs, &QTimer::timeout, &dialogs, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            // A report's choice of output: on paper, as it stands, so its window comes.
+            if (dialog->windowTitle().startsWith(QStringLiteral("Selecione uma Sa")))
+                dialog->accept();
+            else
+                dialog->reject();
+        }
     });
     dialogs.start();
     QTimer watch;
