@@ -3,11 +3,12 @@
 # program folder and data folder: the first administrator's login, the frame, each of the 19
 # menu styles with a menu open, the shop settings form at its default size with a field's
 # right-click menu, the order browse and a new order (also once another browse over it closed),
+# the label definitions browse and the clients' export (their letters clear of the menu bar's),
 # the printer set-up, a report's questions, Qt's own dialogs (file, font), and the frame, a menu,
-# the form and the order browse come back with a 14-point screen font, the start waiting for a
-# table another station keeps locked, the start told that the data folder is a loop of links,
-# and a data folder a restore left half done refused at the start and at the login. Installs
-# what it uses (xvfb, openbox, imagemagick, xdotool) when missing.
+# the form, the order browse, the label browse and the export come back with a 14-point screen
+# font, the start waiting for a table another station keeps locked, the start told that the data
+# folder is a loop of links, and a data folder a restore left half done refused at the start and
+# at the login. Installs what it uses (xvfb, openbox, imagemagick, xdotool) when missing.
 #
 #   bash scripts/screenshots.sh [picture folder]        (default: ./screenshots)
 #
@@ -211,6 +212,22 @@ sleep 0.5
 keys alt+s
 sleep 0.5
 
+# 3c. Windows whose buttons' letters the menu bar also marks: the label definitions browse
+#     ("&C-Relatórios", "&8-Modelos de Etiquetas", its tab "Matricial" chosen by Alt+2) and the
+#     export of the clients ("&F-Saída", "&4-Exporta Cadastros", "&0-Clientes"), each showing
+#     its own letters; Alt+S and Alt+L ("Cance&la": its N is "&Nomes dos Campos") close them.
+keys alt+c 8
+sleep 1
+keys alt+2
+shot 09e-etiquetas-matricial
+keys alt+s
+sleep 0.5
+keys alt+f 4 0
+sleep 1
+shot 09f-exporta-clientes
+keys alt+l
+sleep 0.5
+
 # 4. Qt's own dialogs: the printer set-up, the style file choice ("Temas", then
 #    "1-Seleciona um tema") and the font choice ("Fontes", then "Seleciona uma Fonte").
 keys alt+c 0
@@ -248,6 +265,17 @@ shot 30-quadro-fonte-14
 keys alt+a
 shot 31-menu-fonte-14
 keys Escape
+keys alt+c 8
+sleep 1
+keys alt+2
+shot 35-etiquetas-matricial-fonte-14
+keys alt+s
+sleep 0.5
+keys alt+f 4 0
+sleep 1
+shot 36-exporta-clientes-fonte-14
+keys alt+l
+sleep 0.5
 keys alt+a 0
 sleep 1
 keys F2

@@ -63,7 +63,6 @@ ExportaMovimento::ExportaMovimento(shell::ProcedureContext& context, QWidget* pa
         label->setBuddy(edit);
         auto* pick = new QPushButton(QStringLiteral("..."), this);
         pick->setObjectName(QString::fromLatin1(buttonName));
-        pick->setFocusPolicy(Qt::ClickFocus);
         setHelpTip(pick, QStringLiteral("Selecionar a data"));
         grid->addWidget(label, row, 0, Qt::AlignRight);
         grid->addWidget(edit, row, 1);

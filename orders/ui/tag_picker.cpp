@@ -119,8 +119,8 @@ TagPicker::TagPicker(shell::ProcedureContext& context, const TagPickerKind& kind
     auto* reverse = button("DASREVTAG", QStringLiteral("&4-Reverte Marcas"), {});
     m_show = button("DASSHOWTAG", showCaption(0), showCaption(0));
     auto* close = button("Close", QStringLiteral("&Saída"), QStringLiteral("Fecha Esta Tela"));
+    // A Tab stop, as a browse's "Ajuda".
     auto* help = button("Help", QStringLiteral("&Ajuda"), QStringLiteral("Ajuda desta Tela"));
-    help->setFocusPolicy(Qt::ClickFocus);
 
     auto* formRow = new QHBoxLayout;
     for (auto* b : {insert, m_change, m_delete})

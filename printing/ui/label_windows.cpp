@@ -129,8 +129,10 @@ frames::BrowseWindowSettings BrowseDynaLbls::browseSettings()
                       QStringLiteral("PAPERHEIGHT"), QStringLiteral("LABELWIDTH"),
                       QStringLiteral("LABELHEIGHT"), QStringLiteral("TOPMARGIN"),
                       QStringLiteral("LEFTMARGIN")};
-    s.tabs = {QStringLiteral("&Nome da Etiqueta"), QStringLiteral("Matri&cial"),
-              QStringLiteral("&Laser")};
+    // Numbered as the other sorted browses' tabs: Alt with the number chooses one, where a
+    // letter could be the frame's menu's ("Matri&cial" and "&C-Relatórios").
+    s.tabs = {QStringLiteral("&1-Nome da Etiqueta"), QStringLiteral("&2-Matricial"),
+              QStringLiteral("&3-Laser")};
     // The name orders drag their thumb through steps of the names.
     s.list.sorts = {
         sort("LABELNAMEKEY", {}, frames::ThumbKind::Steps),

@@ -2,6 +2,7 @@
 #include "shell/ui/procedure_window.h"
 
 #include "shell/ui/alt_keys.h"
+#include "shell/ui/mnemonic_letters.h"
 #include "shell/ui/entry_typing.h"
 #include "shell/ui/enter_accepts.h"
 #include "shell/ui/help_tip.h"
@@ -107,6 +108,7 @@ ProcedureFrame::ProcedureFrame(ProcedureContext& context, QWidget& window, Proce
     readRights();
     installEntryTyping();
     installAltKeys();
+    installMnemonicLetters();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && ownsControl(now))

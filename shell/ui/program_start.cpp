@@ -3,6 +3,7 @@
 
 #include "shell/numeric_locale.h"
 #include "shell/ui/alt_keys.h"
+#include "shell/ui/mnemonic_letters.h"
 #include "shell/ui/program_icon.h"
 #include "shell/ui/qt_translations.h"
 #include "shell/ui/held_keys.h"
@@ -23,6 +24,7 @@ void prepareProgram(const QString& name)
     // Before the watch of the keys: the filter installed first runs last, so the watch sees
     // every key given, also an Alt+letter that then does nothing.
     installAltKeys();
+    installMnemonicLetters();
     watchInput();
     keepRepeatsWithTheirPress();
 }

@@ -10,6 +10,7 @@
 // marks does nothing: the entry with the focus keeps its text.
 #include "orders/ui/cadastra_itens_servico.h"
 #include "registers/ui/pesquisa_clientes.h"
+#include "shell/frames/ui/browse_window.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
 #include "shell/reporting/ui/it_previewer1.h"
 #include "tests/program/x11_clerk.h"
@@ -18,6 +19,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
 
 #include <iterator>
 #include <string>
@@ -171,6 +174,7 @@ class AltLettersX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
 private slots:
     void anAltLetterNoButtonMarksTypesNothing();
+    void theLettersAWindowInTheFrameShowsReachItsControls();
 };
 
 // The order browse, a window over it left, and at once F2: a new order's form. Its "&Saída":
@@ -472,6 +476,54 @@ void AltLettersX11Test::anAltLetterNoButtonMarksTypesNothing()
             delete server;
             delete delivered;
         });
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// The label definitions browse ("C-Relatórios" › "8-Modelos de Etiquetas"): Alt with each
+// number chooses its sort tab, "Matricial" too (its "C" was the menu's); its help, shown as
+// "Aj&uda" (the "A" is "A-Cadastros"), is pressed by Alt+U; "&Saída" closes it.
+void AltLettersX11Test::theLettersAWindowInTheFrameShowsReachItsControls()
+{
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        const QString name = QStringLiteral("the label browse");
+        openOver(clerk, {"the label browse", "BrowseDynaLbls", "8", "c", Leave::Exit}, name);
+        const auto browse = [] {
+            return qobject_cast<shell::frames::BrowseWindow*>(
+                Clerk::procedureWindow(QStringLiteral("BrowseDynaLbls")));
+        };
+        for (const int tab : {1, 2, 0}) {
+            clerk.input.altKey(std::to_string(tab + 1).c_str());
+            clerk.waitUntil(name + QStringLiteral(": tab %1 by its number").arg(tab + 1),
+                            [browse, tab] {
+                                return browse() && browse()->tabBar()->currentIndex() == tab;
+                            });
+        }
+        auto* helped = clerk.gui([browse] {
+            auto* count = new int(0);
+            QPushButton* help = browse()->findChild<QPushButton*>(QStringLiteral("Help"));
+            QObject::connect(help, &QPushButton::clicked, help, [count] { ++*count; });
+            return count;
+        });
+        if (const QString shown = clerk.gui([browse] {
+                return browse()->findChild<QPushButton*>(QStringLiteral("Help"))->text();
+            });
+            shown != QLatin1String("Aj&uda"))
+            wrong << name + QStringLiteral(": its help shows ") + shown;
+        clerk.input.altKey("u");
+        clerk.waitUntil(name + QStringLiteral(": its help pressed by Alt+U"),
+                        [helped] { return *helped == 1; });
+        clerk.gui([] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        clerk.input.altKey("s");
+        clerk.waitUntil(name + QStringLiteral(": closed by its Alt key"), [browse] {
+            return !browse();
+        });
+        delete helped;
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }

@@ -442,7 +442,7 @@ void FormWindow::buildBar()
         if (i == 3) {
             m_search = new QPushButton(QStringLiteral("?"));
             m_search->setObjectName(QStringLiteral("VCFSearchButton"));
-            setHelpTip(m_search, QStringLiteral("Search"));
+            setHelpTip(m_search, QStringLiteral("Search [CtrlF]"));
             add(m_search);
         }
         auto* b = new QPushButton(wanted.text);
@@ -465,6 +465,12 @@ void FormWindow::buildBar()
     m_outer->insertLayout(1, bar);
     connect(m_search, &QPushButton::clicked, this, [this] { searchText(false); });
     connect(m_barInsert, &QPushButton::clicked, this, &FormWindow::insertFromBar);
+    auto* search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    search->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(search, &QShortcut::activated, m_search, [this] {
+        if (m_search->isVisible() && m_search->isEnabled())
+            m_search->click();
+    });
     auto* again = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     again->setContext(Qt::WidgetWithChildrenShortcut);
     connect(again, &QShortcut::activated, this, [this] { searchText(true); });

@@ -87,8 +87,11 @@ Cadastra_usuarios::Cadastra_usuarios(ProcedureContext& context, QWidget* parent)
     bindHoursTab();
     bindMessagesTab();
     for (auto* help : m_sheet->findChildren<QPushButton*>()) {
-        if (help->objectName().startsWith(QLatin1String("BotaoToolTip")))
-            connect(help, &QPushButton::clicked, this, [this, help] { frame().showHelpTip(help); });
+        if (!help->objectName().startsWith(QLatin1String("BotaoToolTip")))
+            continue;
+        // A Tab stop after its field: the tip is there for the keyboard too.
+        help->setFocusPolicy(Qt::StrongFocus);
+        connect(help, &QPushButton::clicked, this, [this, help] { frame().showHelpTip(help); });
     }
     body()->addWidget(m_sheet);
     setSheet(m_sheet);

@@ -800,7 +800,7 @@ private slots:
         dragThumb(50);
         const QChar all = highlighted().front();
         QVERIFY2(all >= u'K' && all <= u'O', qPrintable(highlighted()));
-        browse->tabBar()->setCurrentIndex(1);   // "Matri&cial": the even letters
+        browse->tabBar()->setCurrentIndex(1);   // "&2-Matricial": the even letters
         QCoreApplication::processEvents();
         browse->listWidget()->setFocus();
         QTest::keyClick(browse->listWidget(), Qt::Key_Home);
