@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -218,9 +219,17 @@ void Scanner_editor::buildMenu()
     store->setToolTip(QStringLiteral("Grava a foto editada na roupa"));
     connect(store, &QAction::triggered, this, &Scanner_editor::storeInGarment);
     m->addSeparator();
-    QAction* exit = m->addAction(QStringLiteral("X-Saída"));
+    QAction* exit = m->addAction(QStringLiteral("&X-Saída"));
     exit->setToolTip(QStringLiteral("Fecha o editor"));
     connect(exit, &QAction::triggered, this, [this] { finish(shell::Response::Cancelled); });
+    // Escape and Alt+X leave the editor from anywhere in it, as "X-Saída" does (Ctrl+F4 closes
+    // it as it closes every window in the frame).
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_X)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, exit, &QAction::trigger);
+    }
 }
 
 void Scanner_editor::onOpened()
