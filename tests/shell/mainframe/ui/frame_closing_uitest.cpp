@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -266,6 +267,8 @@ private slots:
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
     void aFormDeletedAfterItsBrowseStillHasItsContext();
     void aBrowseCallingAFormStaysOpenUntilTheFormEnds();
+    void theWindowListBringsForwardTheFormABrowseWaitsFor_data();
+    void theWindowListBringsForwardTheFormABrowseWaitsFor();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
     void theQuickAccessShowsItsCaptionsWhole();
@@ -513,6 +516,58 @@ void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
     QTRY_VERIFY(browse->closeButton()->isEnabled() && sub->isEnabled());
     QTest::mouseClick(browse->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!browse || browse->isClosed());
+    QVERIFY(frame.close());
+}
+
+// "E-Window", opened by its letter, lists a browse that waits for the form it opened; choosing
+// the browse by its number brings that form forward, as choosing the form does: restored when
+// it was minimised, on top of a window maximised after it. Before, the browse (which cannot take
+// the keys while it waits) was chosen and nothing came.
+void FrameClosingTest::theWindowListBringsForwardTheFormABrowseWaitsFor_data()
+{
+    QTest::addColumn<bool>("minimised");   // else a window opened after it, maximised
+    QTest::newRow("the form minimised") << true;
+    QTest::newRow("a maximised window over it") << false;
+}
+
+void FrameClosingTest::theWindowListBringsForwardTheFormABrowseWaitsFor()
+{
+    QFETCH(bool, minimised);
+    Shop shop;
+    QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-3);
+    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
+    QVERIFY(browse);
+    browse->pressChange();
+    const QPointer<SettingsForm> form = windowIn<SettingsForm>(frame);
+    QVERIFY(form);
+    QMdiArea* area = frame.mdiArea();
+    if (minimised) {
+        hostOf(form)->showMinimized();
+    } else {
+        auto* other = new Plain(frame.context(), QStringLiteral("PesquisaClientes"));
+        QVERIFY(other->openInArea(*area));
+        hostOf(other)->showMaximized();
+        QTRY_COMPARE(area->activeSubWindow(), hostOf(other));
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame, Qt::Key_E,
+                    Qt::AltModifier);
+    auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(list && list->title() == QLatin1String("&E-Window"));
+    // The list numbers the area's windows in their order.
+    const int number = int(area->subWindowList().indexOf(hostOf(browse))) + 1;
+    QVERIFY(number >= 1 && number <= 9);
+    QTest::keyClick(list, char('0' + number));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(area->activeSubWindow(), hostOf(form));
+    QVERIFY(!hostOf(form)->isMinimized());
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), hostOf(form));
+    QVERIFY(browse && !browse->isClosed());
+    form->finish(Response::Cancelled);
     QVERIFY(frame.close());
 }
 
