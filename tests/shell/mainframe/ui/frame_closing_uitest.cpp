@@ -275,6 +275,8 @@ private slots:
     void tileAndCascadeArrangeOnlyTheOperatorsWindows();
     void theStatusPanelShowsANewOperatorAtOnce();
     void theStatusPanelStaysInSightAsTheFrameChanges();
+    void theStatusPanelNeverCoversAWindowsControls_data();
+    void theStatusPanelNeverCoversAWindowsControls();
     void helpLeavesTheNextClickToItsTarget();
     void everyWindowCarriesTheProgramsIcon();
     void theFrameStartsMaximisedAndATallWindowScrolls();
@@ -729,6 +731,68 @@ void FrameClosingTest::theStatusPanelStaysInSightAsTheFrameChanges()
         QTRY_COMPARE(sub->y(), std::max(0, std::min(place.top(), room)));
         QCOMPARE(sub->x(), place.left());
     }
+    QVERIFY(frame.close());
+}
+
+// A window placed over the status panel's corner, its buttons over the panel; then the panel
+// made active, by the clerk's click on a part of it left in sight or by the area as the focus
+// passes through it. No part of the panel (nor of any window) comes over the window's buttons,
+// and the part of the panel no window covers still shows.
+void FrameClosingTest::theStatusPanelNeverCoversAWindowsControls_data()
+{
+    QTest::addColumn<bool>("clicked");   // else made active by the area
+    QTest::newRow("a click on the panel") << true;
+    QTest::newRow("the area making it active") << false;
+}
+
+void FrameClosingTest::theStatusPanelNeverCoversAWindowsControls()
+{
+    QFETCH(bool, clicked);
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.showNormal();
+    frame.resize(900, 700);
+    QMdiArea* area = frame.mdiArea();
+    QTRY_COMPARE(area->viewport()->height(), area->height() - 2 * area->frameWidth());
+    auto* status = windowIn<MostraRegistro>(frame);
+    QVERIFY(status);
+    QMdiSubWindow* panel = hostOf(status);
+    const QRect place = dialogUnitRect(status->font(), 10, 375, 188, 76);
+    QTRY_COMPARE(panel->y(),
+                 std::max(0, std::min(place.top(), area->viewport()->height() - panel->height())));
+    auto* window = new Plain(frame.context(), QStringLiteral("PesquisaMarcas"));
+    QVERIFY(window->openInArea(*area));
+    QMdiSubWindow* sub = hostOf(window);
+    QTRY_COMPARE(area->activeSubWindow(), sub);
+    QVERIFY(panel->width() > sub->width() + 20);
+    // Its lower left corner on the panel's, as far down as the area lets it.
+    const QPoint corner(panel->x(), panel->geometry().bottom() - sub->height() + 1);
+    sub->move(corner);
+    QTRY_COMPARE(sub->pos(), corner);
+    const QPoint inSight = panel->geometry().bottomRight() - QPoint(10, 10);
+    QVERIFY(!sub->geometry().contains(inSight));
+
+    if (clicked)
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFrom(area->viewport(), inSight));
+    else
+        area->setActiveSubWindow(panel);
+    QTRY_COMPARE(area->activeSubWindow(), panel);
+    QCoreApplication::processEvents();
+
+    const auto order = area->subWindowList(QMdiArea::StackingOrder);
+    const qsizetype at = order.indexOf(sub);
+    for (QPushButton* button : {window->help, window->other}) {
+        const QRect shown(button->mapTo(area->viewport(), QPoint()), button->size());
+        QVERIFY(shown.intersects(panel->geometry()));
+        for (qsizetype above = at + 1; above < order.size(); ++above)
+            QVERIFY2(!order[above]->geometry().intersects(shown),
+                     qPrintable(button->text() + QStringLiteral(" under ")
+                                + order[above]->widget()->metaObject()->className()));
+    }
+    QWidget* seen = area->viewport()->childAt(inSight);
+    QVERIFY(seen && (seen == panel || panel->isAncestorOf(seen)));
+    window->finish(Response::Cancelled);
     QVERIFY(frame.close());
 }
 
