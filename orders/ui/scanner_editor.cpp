@@ -35,6 +35,7 @@ Scanner_editor::Scanner_editor(shell::ProcedureContext& context, bool prepare, Q
       m_prepare(prepare)
 {
     useTable(startup::itensTable());
+    setWindowTitle(QStringLiteral("Editor de Foto"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar;
     layout->setMenuBar(bar);
