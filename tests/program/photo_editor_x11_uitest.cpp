@@ -132,11 +132,17 @@ void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeaves
             return editor() && editor()->editor().pictureSize() == QSize(20, 40)
                 && !QApplication::activePopupWidget();
         });
-        clerk.input.key("F10");
-        clerk.waitUntil(QStringLiteral("F10: the editor's bar with the keys"),
-                        [] { return editorBar() && editorBar()->hasFocus(); });
-        clerk.input.key("Down");
-        clerk.waitUntil(QStringLiteral("Down: the editor's own menu"), editorMenuOpen);
+        // `key` lights the editor's bar; Down opens its menu.
+        const auto menuBy = [&clerk](const char* key) {
+            const QString name = QString::fromLatin1(key);
+            clerk.input.key(key);
+            clerk.waitUntil(name + QStringLiteral(": the editor's bar with the keys"),
+                            [] { return editorBar() && editorBar()->hasFocus(); });
+            clerk.input.key("Down");
+            clerk.waitUntil(name + QStringLiteral(", Down: the editor's own menu"),
+                            editorMenuOpen);
+        };
+        menuBy("F10");
         clerk.input.key("9");
         const QString data = shop.data;
         clerk.waitUntil(QStringLiteral("\"9-Grava na Roupa\": the turned photo stored"),
@@ -148,12 +154,8 @@ void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeaves
             {"Alt+X", [&clerk] { clerk.input.altKey("x"); }},
             {"Ctrl+F4", [&clerk] { clerk.input.ctrlKey("F4"); }},
             {"Alt, Down, X-Saída",
-             [&clerk] {
-                 clerk.input.key("Alt_L");
-                 clerk.waitUntil(QStringLiteral("Alt: the editor's bar with the keys"),
-                                 [] { return editorBar() && editorBar()->hasFocus(); });
-                 clerk.input.key("Down");
-                 clerk.waitUntil(QStringLiteral("Down: the editor's own menu"), editorMenuOpen);
+             [&clerk, &menuBy] {
+                 menuBy("Alt_L");
                  clerk.input.key("x");
              }},
         };

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -208,6 +209,16 @@ W* windowIn(Main& frame)
 QMdiSubWindow* hostOf(QWidget* window)
 {
     return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+}
+
+// The settings browse opened from the menu, and the form its "Altera" opened, which it waits for.
+std::pair<QPointer<SettingsBrowse>, QPointer<SettingsForm>> browseCallingAForm(Main& frame)
+{
+    frame.choose(-3);
+    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
+    if (browse)
+        browse->pressChange();
+    return {browse, windowIn<SettingsForm>(frame)};
 }
 
 bool isPanel(const QMdiSubWindow* sub)
@@ -493,12 +504,8 @@ void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
     QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
     Main frame(shop.app);
     QVERIFY(frame.open());
-    frame.choose(-3);
-    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
-    QVERIFY(browse);
-    browse->pressChange();
-    const QPointer<SettingsForm> form = windowIn<SettingsForm>(frame);
-    QVERIFY(form);
+    const auto [browse, form] = browseCallingAForm(frame);
+    QVERIFY(browse && form);
     QMdiSubWindow* sub = hostOf(browse);
     const std::pair<const char*, std::function<void()>> closes[] = {
         {"Saída", [&] { QTest::mouseClick(browse->closeButton(), Qt::LeftButton); }},
@@ -539,12 +546,8 @@ void FrameClosingTest::theWindowListBringsForwardTheFormABrowseWaitsFor()
     QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
     Main frame(shop.app);
     QVERIFY(frame.open());
-    frame.choose(-3);
-    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
-    QVERIFY(browse);
-    browse->pressChange();
-    const QPointer<SettingsForm> form = windowIn<SettingsForm>(frame);
-    QVERIFY(form);
+    const auto [browse, form] = browseCallingAForm(frame);
+    QVERIFY(browse && form);
     QMdiArea* area = frame.mdiArea();
     if (minimised) {
         hostOf(form)->showMinimized();

@@ -27,6 +27,22 @@
 using namespace shell;
 using namespace shell::reporting;
 
+namespace {
+
+// The frame shown and active, the focus in `entry`.
+bool shownWithTheFocusIn(QMainWindow& frame, QWidget* entry)
+{
+    frame.resize(800, 600);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    if (!QTest::qWaitForWindowActive(&frame))
+        return false;
+    entry->setFocus();
+    return QTest::qWaitFor([entry] { return entry->hasFocus(); });
+}
+
+} // namespace
+
 class AltKeysTest : public QObject {
     Q_OBJECT
 private slots:
@@ -145,12 +161,7 @@ void AltKeysTest::aLetterTheMenuBarMarksOpensTheMenuEveryTime()
     connect(help, &QPushButton::clicked, &frame, [&helped] { ++helped; });
     connect(ok, &QPushButton::clicked, &frame, [&accepted] { ++accepted; });
     area->addSubWindow(window)->show();
-    frame.resize(800, 600);
-    frame.show();
-    QApplication::setActiveWindow(&frame);
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    entry->setFocus();
-    QTRY_VERIFY(entry->hasFocus());
+    QVERIFY(shownWithTheFocusIn(frame, entry));
     QTest::keyClick(entry, Qt::Key_O, Qt::AltModifier);
     QTRY_COMPARE(accepted, 1);
     QTRY_VERIFY(entry->hasFocus());
@@ -214,12 +225,7 @@ void AltKeysTest::aWindowWithItsOwnMenuBarTakesItsLetters()
     auto* entry = new QLineEdit;
     layout->addWidget(entry);
     area->addSubWindow(window)->show();
-    frame.resize(800, 600);
-    frame.show();
-    QApplication::setActiveWindow(&frame);
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    entry->setFocus();
-    QTRY_VERIFY(entry->hasFocus());
+    QVERIFY(shownWithTheFocusIn(frame, entry));
     QMenuBar* reached = ownBar ? bar : frame.menuBar();
     QMenu* menu = ownBar ? image : cadastros;
     QAction* chosen = ownBar ? store : quit;
