@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -34,6 +35,7 @@ Scanner_editor::Scanner_editor(shell::ProcedureContext& context, bool prepare, Q
       m_prepare(prepare)
 {
     useTable(startup::itensTable());
+    setWindowTitle(QStringLiteral("Editor de Foto"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar;
     layout->setMenuBar(bar);
@@ -218,9 +220,17 @@ void Scanner_editor::buildMenu()
     store->setToolTip(QStringLiteral("Grava a foto editada na roupa"));
     connect(store, &QAction::triggered, this, &Scanner_editor::storeInGarment);
     m->addSeparator();
-    QAction* exit = m->addAction(QStringLiteral("X-Saída"));
+    QAction* exit = m->addAction(QStringLiteral("&X-Saída"));
     exit->setToolTip(QStringLiteral("Fecha o editor"));
     connect(exit, &QAction::triggered, this, [this] { finish(shell::Response::Cancelled); });
+    // Escape and Alt+X leave the editor from anywhere in it, as "X-Saída" does (Ctrl+F4 closes
+    // it as it closes every window in the frame).
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_X)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, exit, &QAction::trigger);
+    }
 }
 
 void Scanner_editor::onOpened()

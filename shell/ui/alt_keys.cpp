@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,25 +27,46 @@ bool altCharacter(const QKeyEvent& key)
     return !text.isEmpty() && text.front().isPrint();
 }
 
-// The menu bar of the main window `owner` is in, and its entry whose title marks `key`.
+// The menu bar a widget holds as its own: a main window's, or the one a window's layout shows
+// above its controls (the photo editor's "&A-Imagem"), when it shows and may be used.
+QMenuBar* ownMenuBar(const QWidget& widget)
+{
+    QMenuBar* bar = nullptr;
+    if (const auto* main = qobject_cast<const QMainWindow*>(&widget))
+        bar = qobject_cast<QMenuBar*>(main->menuWidget());
+    else if (const QLayout* layout = widget.layout())
+        bar = qobject_cast<QMenuBar*>(layout->menuBar());
+    return bar && bar->isVisible() && bar->isEnabled() ? bar : nullptr;
+}
+
+// The widget a key given to `receiver` was pressed in: the one with the focus, else the
+// receiver itself (or the nearest widget above it).
+const QWidget* pressedIn(const QObject* receiver)
+{
+    if (const QWidget* focus = QApplication::focusWidget())
+        return focus;
+    while (receiver && !receiver->isWidgetType())
+        receiver = receiver->parent();
+    return static_cast<const QWidget*>(receiver);
+}
+
+// The entry whose title marks `key` in the menu bars a key pressed in `pressed` reaches, the
+// nearest bar first, and that bar.
 struct MenuBarEntry {
     QMenuBar* bar = nullptr;
     QAction* entry = nullptr;
 };
-MenuBarEntry menuBarEntry(const QObject* owner, const QKeySequence& key)
+MenuBarEntry menuBarEntry(const QWidget* pressed, const QKeySequence& key)
 {
-    while (owner && !owner->isWidgetType())
-        owner = owner->parent();
-    const auto* main =
-        owner ? qobject_cast<const QMainWindow*>(static_cast<const QWidget*>(owner)->window())
-              : nullptr;
-    auto* bar = main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
-    if (!bar || !bar->isVisible() || !bar->isEnabled())
-        return {};
-    for (QAction* entry : bar->actions())
-        if (entry->isVisible() && entry->isEnabled()
-            && QKeySequence::mnemonic(entry->text()) == key)
-            return {bar, entry};
+    for (const QWidget* w = pressed; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QMenuBar* bar = ownMenuBar(*w);
+        if (!bar)
+            continue;
+        for (QAction* entry : bar->actions())
+            if (entry->isVisible() && entry->isEnabled()
+                && QKeySequence::mnemonic(entry->text()) == key)
+                return {bar, entry};
+    }
     return {};
 }
 
@@ -73,24 +95,86 @@ protected:
     {
         if (event->type() == QEvent::Shortcut)
             return takenByTheMenuBar(watched, *static_cast<QShortcutEvent*>(event));
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if (!watched->isWidgetType()
+            || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
             return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::ShortcutOverride)
+            return altAlone(key) && altPressedFor(*event);
         // A menu open, or the menu bar with the keyboard, chooses its entries by their letters.
         if (qobject_cast<QMenu*>(watched) || qobject_cast<QMenuBar*>(watched))
             return false;
-        return altCharacter(*static_cast<QKeyEvent*>(event));
+        if (key.keyCombination() == QKeyCombination(Qt::Key_F10)
+            && static_cast<QWidget*>(watched)->isWindow())
+            return f10Unclaimed();
+        return altCharacter(key);
     }
 
 private:
-    // A letter that the frame's menu bar and a control of the window active in the frame both
-    // mark ("&A-Cadastros" and a browse's "&Ajuda"): Qt hands such a key to each in turn, one
-    // press opening the menu, the next pressing the control and taking the focus there. The menu
-    // bar takes it every time.
+    static bool altAlone(const QKeyEvent& key)
+    {
+        return (key.key() == Qt::Key_Alt || key.key() == Qt::Key_Meta)
+            && key.modifiers() == Qt::AltModifier;
+    }
+
+    // Alt pressed alone: the menu bar that takes the letters where it was pressed is told of it,
+    // and lights its first title when Alt is let go, as Qt's bar does; no other bar of the
+    // window hears of it (each would take the keyboard from the others).
+    static bool altPressedFor(QEvent& press)
+    {
+        QMenuBar* bar = barHere();
+        if (!bar)
+            return false;
+        tellAltPressed(*bar, press);
+        press.accept();
+        return true;
+    }
+
+    // F10 that no control of the window took: the menu bar that takes the letters where it was
+    // pressed lights its first title, as Alt pressed and let go does.
+    static bool f10Unclaimed()
+    {
+        QMenuBar* bar = barHere();
+        if (!bar)
+            return false;
+        // The state before the key: a key event of Alt itself reports Alt as changed by it.
+        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        tellAltPressed(*bar, press);
+        // Qt's bar, told of the press, follows the release through its filter of the app's events.
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &release);
+        return true;
+    }
+
+    // The bar a key pressed now reaches; none while a menu is open (it takes the keys).
+    static QMenuBar* barHere()
+    {
+        return QApplication::activePopupWidget()
+            ? nullptr
+            : menuBarTakingLetters(QApplication::focusWidget());
+    }
+
+    // Qt's bar hears of Alt pressed alone through its filter of its window's events.
+    static void tellAltPressed(QMenuBar& bar, QEvent& press)
+    {
+        QObject& filter = bar;
+        filter.eventFilter(bar.parentWidget(), &press);
+    }
+
+    // A letter that two of the menu bars a key reaches mark, or a menu bar and a control of the
+    // window active in the frame ("&A-Cadastros" and a browse's "&Ajuda"): Qt hands such a key to
+    // each in turn, one press opening one menu, the next pressing the control and taking the
+    // focus there. The nearest bar that marks it takes it every time: in a window with a menu
+    // bar of its own ("&A-Imagem"), that bar; elsewhere the frame's. A letter of a bar that a key
+    // pressed where the focus is does not reach (another window's own bar) does nothing.
     static bool takenByTheMenuBar(QObject* receiver, const QShortcutEvent& shortcut)
     {
-        if (!shortcut.isAmbiguous())
+        auto* receivingBar = qobject_cast<QMenuBar*>(receiver);
+        if (!shortcut.isAmbiguous() && !receivingBar)
             return false;
-        const MenuBarEntry entry = menuBarEntry(receiver, shortcut.key());
+        const MenuBarEntry entry = menuBarEntry(pressedIn(receiver), shortcut.key());
+        if (!shortcut.isAmbiguous())
+            return entry.bar != receivingBar;
         if (!entry.entry)
             return false;
         openMenuBarEntry(entry);
@@ -99,6 +183,14 @@ private:
 };
 
 } // namespace
+
+QMenuBar* menuBarTakingLetters(const QWidget* w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (QMenuBar* bar = ownMenuBar(*w))
+            return bar;
+    return nullptr;
+}
 
 void installAltKeys()
 {

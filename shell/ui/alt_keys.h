@@ -10,8 +10,21 @@
 // letters, with or without Alt. A letter that both the main frame's menu bar and a control of
 // the window active in the frame mark ("&A-Cadastros" and a browse's "&Ajuda") opens the menu,
 // every time: Qt alone would hand it to the menu and the control by turns.
+//
+// A window with a menu bar of its own (the photo editor's "&A-Imagem") keeps that bar's letters:
+// the frame's bar yields there, and Alt pressed alone or F10 (where no control takes it) lights
+// the window's bar, as they light the frame's elsewhere.
+
+class QMenuBar;
+class QWidget;
 
 namespace shell {
+
+// The menu bar whose letters, Alt alone and F10 a key pressed in `w` reaches: that of the
+// nearest widget around `w` with a bar of its own (a sub-window's own bar where it has one,
+// else the frame's); null in a window without one (a dialog). A letter this bar does not mark
+// still reaches the bars further out, the frame's last.
+QMenuBar* menuBarTakingLetters(const QWidget* w);
 
 // Installs the program-wide handling once; later calls do nothing. Needs a QApplication.
 void installAltKeys();

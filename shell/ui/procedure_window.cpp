@@ -54,6 +54,21 @@ bool isEnter(const QKeyEvent& key)
         && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// Ctrl+F4 closes a window of the frame on every desktop, as its system menu's close does: Qt
+// binds that key there only under Windows' keys (Ctrl+W everywhere).
+void closeByCtrlF4(QMdiSubWindow& sub)
+{
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (closeKeys.contains(ctrlF4) || !sub.systemMenu())
+        return;
+    for (QAction* action : sub.systemMenu()->actions())
+        if (!closeKeys.isEmpty() && action->shortcuts() == closeKeys) {
+            action->setShortcuts(closeKeys + QList<QKeySequence>{ctrlF4});
+            return;
+        }
+}
+
 } // namespace
 
 // The dialog a procedure runs in when its caller is a dialog or there is no frame: closing
@@ -433,6 +448,7 @@ bool ProcedureWindow::openInArea(QMdiArea& area)
     sub->setWindowIcon(area.window()->windowIcon());
     connect(this, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     area.addSubWindow(sub);
+    closeByCtrlF4(*sub);
     sub->show();
     m_frame->open(sub);
     fitHostToControls();

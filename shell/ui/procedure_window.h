@@ -183,6 +183,8 @@ public:
     // run); a callee that ended while it opened (a delete answered without a window) was made.
     bool callProcedure(Request request, const Factory& make, Continuation onFinished);
     bool isCalling() const { return !m_callee.isNull(); }
+    // The window this one is calling and waits for, while it does.
+    ProcedureWindow* callee() const { return m_callee; }
 
     // A navigation code (2000 to 2012) of the frame's toolbar, handed to the active window.
     // Ignored while this window is calling another.

@@ -342,9 +342,28 @@ void Main::fillWindowMenu()
         connect(action, &QAction::triggered, this,
                 [this, sub = QPointer<QMdiSubWindow>(sub)] {
                     if (sub)
-                        m_mdi->setActiveSubWindow(sub);
+                        bringForward(*sub);
                 });
     }
+}
+
+// The window chosen in the window list comes forward, restored when it was minimised. A window
+// that waits for one it called cannot take the keys meanwhile: the window it waits for comes
+// instead (the last of a chain of calls), as it would if chosen itself.
+void Main::bringForward(QMdiSubWindow& chosen)
+{
+    QMdiSubWindow* sub = &chosen;
+    for (auto* window = qobject_cast<ProcedureWindow*>(sub->widget());
+         window && window->callee();
+         window = qobject_cast<ProcedureWindow*>(sub->widget())) {
+        auto* callee = qobject_cast<QMdiSubWindow*>(window->callee()->parentWidget());
+        if (!callee || callee->mdiArea() != m_mdi)
+            break;
+        sub = callee;
+    }
+    if (sub->isMinimized())
+        sub->showNormal();
+    m_mdi->setActiveSubWindow(sub);
 }
 
 void Main::buildToolbar()

@@ -83,6 +83,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void fillWindowMenu();
+    void bringForward(QMdiSubWindow& chosen);
     void arrangeWindows(bool cascade);
     void activateTopWindow();
     void readShopSettings();

@@ -173,8 +173,8 @@ void MostraRegistro::refresh()
     m_dateTime->setText(statusDateTimeLine(platform::today(instant), platform::now(instant)));
 }
 
-// A frameless panel at its fixed place in the lower left of the frame, which the user does not
-// close; it starts the quick-access panel once.
+// A frameless panel at its fixed place in the lower left of the frame, under every window, which
+// the user does not close; it starts the quick-access panel once.
 void MostraRegistro::onOpened()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
@@ -183,6 +183,8 @@ void MostraRegistro::onOpened()
         keepInArea();
         sub->show();
         keepOpenUntilFrameCloses(*sub);
+        sub->installEventFilter(this);
+        keepUnderWindows();
         if (QMdiArea* area = sub->mdiArea())
             area->viewport()->installEventFilter(this);
     }
@@ -210,8 +212,24 @@ void MostraRegistro::keepInArea()
     sub->move(place.left(), std::max(0, std::min(place.top(), room)));
 }
 
+// The panel lies on the frame's background, under every window of the area: a window placed over
+// its corner keeps its controls in sight, and the panel, made active by a click or by the focus
+// passing through it, does not rise over them.
+void MostraRegistro::keepUnderWindows()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const auto windows = area->subWindowList(QMdiArea::StackingOrder);
+    if (!windows.isEmpty() && windows.first() != sub)
+        sub->stackUnder(windows.first());
+}
+
 bool MostraRegistro::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ZOrderChange && watched == parentWidget())
+        keepUnderWindows();
     if (event->type() == QEvent::Resize) {
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
         if (sub && sub->mdiArea() && watched == sub->mdiArea()->viewport())

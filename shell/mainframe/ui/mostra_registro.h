@@ -1,8 +1,9 @@
 #pragma once
 // MostraRegistro, the status panel at the lower left of the main frame (who is logged in, the
-// weekday, date and time, the shop's home page), which starts the quick-access panel; and what
-// the panels and the small windows of the shell share: placement in dialog units, the frame's
-// children that stay open until the frame closes, and their place among the procedures.
+// weekday, date and time, the shop's home page), under every window of the frame's area, which
+// starts the quick-access panel; and what the panels and the small windows of the shell share:
+// placement in dialog units, the frame's children that stay open until the frame closes, and
+// their place among the procedures.
 
 #include "shell/ui/procedure_window.h"
 
@@ -52,6 +53,7 @@ protected:
 private:
     void startQuickAccess();
     void keepInArea();
+    void keepUnderWindows();
 
     QLabel* m_operator = nullptr;
     QLabel* m_dateTime = nullptr;

@@ -1587,7 +1587,7 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
     QCOMPARE(garment.nomeRoupa.trimmed(), QStringLiteral("CAMISA"));
     QVERIFY(stored.loadFromData(garment.imagem));
     QCOMPARE(stored.size(), QSize(20, 40));
-    editor->action(QStringLiteral("X-Saída"))->trigger();
+    editor->action(QStringLiteral("&X-Saída"))->trigger();
     QVERIFY(Fixture::settled(form));
     QVERIFY(test_support::postedCallsRan());
     QVERIFY(!form->isClosed());

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -247,6 +249,16 @@ QMdiSubWindow* hostOf(QWidget* window)
     return qobject_cast<QMdiSubWindow*>(window->parentWidget());
 }
 
+// The settings browse opened from the menu, and the form its "Altera" opened, which it waits for.
+std::pair<QPointer<SettingsBrowse>, QPointer<SettingsForm>> browseCallingAForm(Main& frame)
+{
+    frame.choose(-3);
+    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
+    if (browse)
+        browse->pressChange();
+    return {browse, windowIn<SettingsForm>(frame)};
+}
+
 bool isPanel(const QMdiSubWindow* sub)
 {
     return qobject_cast<MostraRegistro*>(sub->widget())
@@ -306,12 +318,16 @@ private slots:
     void aFormDeletedAfterItsBrowseStillHasItsContext();
     void theFramesAreaRefusesAWindowOfAScopedContext();
     void aBrowseCallingAFormStaysOpenUntilTheFormEnds();
+    void theWindowListBringsForwardTheFormABrowseWaitsFor_data();
+    void theWindowListBringsForwardTheFormABrowseWaitsFor();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
     void theQuickAccessShowsItsCaptionsWhole();
     void tileAndCascadeArrangeOnlyTheOperatorsWindows();
     void theStatusPanelShowsANewOperatorAtOnce();
     void theStatusPanelStaysInSightAsTheFrameChanges();
+    void theStatusPanelNeverCoversAWindowsControls_data();
+    void theStatusPanelNeverCoversAWindowsControls();
     void helpLeavesTheNextClickToItsTarget();
     void everyWindowCarriesTheProgramsIcon();
     void theFrameStartsMaximisedAndATallWindowScrolls();
@@ -603,12 +619,8 @@ void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
     QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
     Main frame(shop.app);
     QVERIFY(frame.open());
-    frame.choose(-3);
-    const QPointer<SettingsBrowse> browse = windowIn<SettingsBrowse>(frame);
-    QVERIFY(browse);
-    browse->pressChange();
-    const QPointer<SettingsForm> form = windowIn<SettingsForm>(frame);
-    QVERIFY(form);
+    const auto [browse, form] = browseCallingAForm(frame);
+    QVERIFY(browse && form);
     QMdiSubWindow* sub = hostOf(browse);
     const std::pair<const char*, std::function<void()>> closes[] = {
         {"Saída", [&] { QTest::mouseClick(browse->closeButton(), Qt::LeftButton); }},
@@ -628,6 +640,54 @@ void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
     QTRY_VERIFY(browse->closeButton()->isEnabled() && sub->isEnabled());
     QTest::mouseClick(browse->closeButton(), Qt::LeftButton);
     QTRY_VERIFY(!browse || browse->isClosed());
+    QVERIFY(frame.close());
+}
+
+// "E-Window", opened by its letter, lists a browse that waits for the form it opened; choosing
+// the browse by its number brings that form forward, as choosing the form does: restored when
+// it was minimised, on top of a window maximised after it. Before, the browse (which cannot take
+// the keys while it waits) was chosen and nothing came.
+void FrameClosingTest::theWindowListBringsForwardTheFormABrowseWaitsFor_data()
+{
+    QTest::addColumn<bool>("minimised");   // else a window opened after it, maximised
+    QTest::newRow("the form minimised") << true;
+    QTest::newRow("a maximised window over it") << false;
+}
+
+void FrameClosingTest::theWindowListBringsForwardTheFormABrowseWaitsFor()
+{
+    QFETCH(bool, minimised);
+    Shop shop;
+    QVERIFY(storeSettings(shop.app, QStringLiteral("Original")));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    const auto [browse, form] = browseCallingAForm(frame);
+    QVERIFY(browse && form);
+    QMdiArea* area = frame.mdiArea();
+    if (minimised) {
+        hostOf(form)->showMinimized();
+    } else {
+        auto* other = new Plain(frame.context(), QStringLiteral("PesquisaClientes"));
+        QVERIFY(other->openInArea(*area));
+        hostOf(other)->showMaximized();
+        QTRY_COMPARE(area->activeSubWindow(), hostOf(other));
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &frame, Qt::Key_E,
+                    Qt::AltModifier);
+    auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(list && list->title() == QLatin1String("&E-Window"));
+    // The list numbers the area's windows in their order.
+    const int number = int(area->subWindowList().indexOf(hostOf(browse))) + 1;
+    QVERIFY(number >= 1 && number <= 9);
+    QTest::keyClick(list, char('0' + number));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(area->activeSubWindow(), hostOf(form));
+    QVERIFY(!hostOf(form)->isMinimized());
+    QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), hostOf(form));
+    QVERIFY(browse && !browse->isClosed());
+    form->finish(Response::Cancelled);
     QVERIFY(frame.close());
 }
 
@@ -789,6 +849,68 @@ void FrameClosingTest::theStatusPanelStaysInSightAsTheFrameChanges()
         QTRY_COMPARE(sub->y(), std::max(0, std::min(place.top(), room)));
         QCOMPARE(sub->x(), place.left());
     }
+    QVERIFY(frame.close());
+}
+
+// A window placed over the status panel's corner, its buttons over the panel; then the panel
+// made active, by the clerk's click on a part of it left in sight or by the area as the focus
+// passes through it. No part of the panel (nor of any window) comes over the window's buttons,
+// and the part of the panel no window covers still shows.
+void FrameClosingTest::theStatusPanelNeverCoversAWindowsControls_data()
+{
+    QTest::addColumn<bool>("clicked");   // else made active by the area
+    QTest::newRow("a click on the panel") << true;
+    QTest::newRow("the area making it active") << false;
+}
+
+void FrameClosingTest::theStatusPanelNeverCoversAWindowsControls()
+{
+    QFETCH(bool, clicked);
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.showNormal();
+    frame.resize(900, 700);
+    QMdiArea* area = frame.mdiArea();
+    QTRY_COMPARE(area->viewport()->height(), area->height() - 2 * area->frameWidth());
+    auto* status = windowIn<MostraRegistro>(frame);
+    QVERIFY(status);
+    QMdiSubWindow* panel = hostOf(status);
+    const QRect place = dialogUnitRect(status->font(), 10, 375, 188, 76);
+    QTRY_COMPARE(panel->y(),
+                 std::max(0, std::min(place.top(), area->viewport()->height() - panel->height())));
+    auto* window = new Plain(frame.context(), QStringLiteral("PesquisaMarcas"));
+    QVERIFY(window->openInArea(*area));
+    QMdiSubWindow* sub = hostOf(window);
+    QTRY_COMPARE(area->activeSubWindow(), sub);
+    QVERIFY(panel->width() > sub->width() + 20);
+    // Its lower left corner on the panel's, as far down as the area lets it.
+    const QPoint corner(panel->x(), panel->geometry().bottom() - sub->height() + 1);
+    sub->move(corner);
+    QTRY_COMPARE(sub->pos(), corner);
+    const QPoint inSight = panel->geometry().bottomRight() - QPoint(10, 10);
+    QVERIFY(!sub->geometry().contains(inSight));
+
+    if (clicked)
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFrom(area->viewport(), inSight));
+    else
+        area->setActiveSubWindow(panel);
+    QTRY_COMPARE(area->activeSubWindow(), panel);
+    QCoreApplication::processEvents();
+
+    const auto order = area->subWindowList(QMdiArea::StackingOrder);
+    const qsizetype at = order.indexOf(sub);
+    for (QPushButton* button : {window->help, window->other}) {
+        const QRect shown(button->mapTo(area->viewport(), QPoint()), button->size());
+        QVERIFY(shown.intersects(panel->geometry()));
+        for (qsizetype above = at + 1; above < order.size(); ++above)
+            QVERIFY2(!order[above]->geometry().intersects(shown),
+                     qPrintable(button->text() + QStringLiteral(" under ")
+                                + order[above]->widget()->metaObject()->className()));
+    }
+    QWidget* seen = area->viewport()->childAt(inSight);
+    QVERIFY(seen && (seen == panel || panel->isAncestorOf(seen)));
+    window->finish(Response::Cancelled);
     QVERIFY(frame.close());
 }
 

@@ -1,7 +1,8 @@
 // Alt with a letter offscreen: one that no button of the window marks types nothing into a report
 // range window's entry and moves no list, while the window's own Alt keys still click their
 // buttons and an open menu still takes its items' letters. A letter that the main window's menu
-// bar and a button of the window active in it both mark opens the menu every time.
+// bar and a button of the window active in it both mark opens the menu every time; in a window
+// with a menu bar of its own, that bar takes its letters, F10 and Alt alone.
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "shell/ui/alt_keys.h"
@@ -26,6 +27,22 @@
 using namespace shell;
 using namespace shell::reporting;
 
+namespace {
+
+// The frame shown and active, the focus in `entry`.
+bool shownWithTheFocusIn(QMainWindow& frame, QWidget* entry)
+{
+    frame.resize(800, 600);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    if (!QTest::qWaitForWindowActive(&frame))
+        return false;
+    entry->setFocus();
+    return QTest::qWaitFor([entry] { return entry->hasFocus(); });
+}
+
+} // namespace
+
 class AltKeysTest : public QObject {
     Q_OBJECT
 private slots:
@@ -33,6 +50,8 @@ private slots:
     void anAltLetterNoButtonMarksTypesNothingInARangeWindow();
     void aListAndAnOpenMenuUnderAltLetters();
     void aLetterTheMenuBarMarksOpensTheMenuEveryTime();
+    void aWindowWithItsOwnMenuBarTakesItsLetters_data();
+    void aWindowWithItsOwnMenuBarTakesItsLetters();
 };
 
 void AltKeysTest::anAltLetterNoButtonMarksTypesNothingInARangeWindow_data()
@@ -142,12 +161,7 @@ void AltKeysTest::aLetterTheMenuBarMarksOpensTheMenuEveryTime()
     connect(help, &QPushButton::clicked, &frame, [&helped] { ++helped; });
     connect(ok, &QPushButton::clicked, &frame, [&accepted] { ++accepted; });
     area->addSubWindow(window)->show();
-    frame.resize(800, 600);
-    frame.show();
-    QApplication::setActiveWindow(&frame);
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    entry->setFocus();
-    QTRY_VERIFY(entry->hasFocus());
+    QVERIFY(shownWithTheFocusIn(frame, entry));
     QTest::keyClick(entry, Qt::Key_O, Qt::AltModifier);
     QTRY_COMPARE(accepted, 1);
     QTRY_VERIFY(entry->hasFocus());
@@ -167,6 +181,88 @@ void AltKeysTest::aLetterTheMenuBarMarksOpensTheMenuEveryTime()
         QTRY_VERIFY2(!QApplication::activePopupWidget() && entry->hasFocus(), name.constData());
     }
     QCOMPARE(helped, 0);
+}
+
+// The frame's bar with "&A-Cadastros" and, in its area, a window with an entry and, in the rows
+// that say so, a menu bar of its own whose "&A-Imagem" marks the frame's letter. Three times in a
+// row, from the entry: Alt+A opens the menu of the window's own bar, its first item lit; F10, or
+// Alt pressed and let go, lights the first title of that bar (the frame's where the window has
+// none) and gives it the keyboard, Down opening its menu. "9" then chooses "&9-Grava na Roupa"
+// (the window's) or "&9-Sair" (the frame's), and the frame's menu never opens in the window with
+// a bar of its own.
+void AltKeysTest::aWindowWithItsOwnMenuBarTakesItsLetters_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ownBar");
+    QTest::newRow("Alt+A, its own bar") << int(Qt::Key_A) << true;
+    QTest::newRow("F10, its own bar") << int(Qt::Key_F10) << true;
+    QTest::newRow("Alt alone, its own bar") << int(Qt::Key_Alt) << true;
+    QTest::newRow("F10, the frame's bar") << int(Qt::Key_F10) << false;
+    QTest::newRow("Alt alone, the frame's bar") << int(Qt::Key_Alt) << false;
+}
+
+void AltKeysTest::aWindowWithItsOwnMenuBarTakesItsLetters()
+{
+    QFETCH(int, key);
+    QFETCH(bool, ownBar);
+    installAltKeys();
+    QMainWindow frame;
+    QMenu* cadastros = frame.menuBar()->addMenu(QStringLiteral("&A-Cadastros"));
+    cadastros->addAction(QStringLiteral("&1-Clientes"));
+    QAction* quit = cadastros->addAction(QStringLiteral("&9-Sair"));
+    auto* area = new QMdiArea;
+    frame.setCentralWidget(area);
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    auto* bar = new QMenuBar;
+    QMenu* image = bar->addMenu(QStringLiteral("&A-Imagem"));
+    image->addAction(QStringLiteral("&0-Flip"));
+    QAction* store = image->addAction(QStringLiteral("&9-Grava na Roupa"));
+    if (ownBar)
+        layout->setMenuBar(bar);
+    else
+        delete bar;
+    auto* entry = new QLineEdit;
+    layout->addWidget(entry);
+    area->addSubWindow(window)->show();
+    QVERIFY(shownWithTheFocusIn(frame, entry));
+    QMenuBar* reached = ownBar ? bar : frame.menuBar();
+    QMenu* menu = ownBar ? image : cadastros;
+    QAction* chosen = ownBar ? store : quit;
+    int choices = 0;
+    connect(chosen, &QAction::triggered, &frame, [&choices] { ++choices; });
+    bool frameMenuOpened = false;
+    if (ownBar)
+        connect(cadastros, &QMenu::aboutToShow, &frame, [&frameMenuOpened] {
+            frameMenuOpened = true;
+        });
+
+    for (int press = 1; press <= 3; ++press) {
+        const QByteArray name = QByteArray("press ") + QByteArray::number(press);
+        if (key == Qt::Key_A) {
+            QTest::keyClick(entry, Qt::Key_A, Qt::AltModifier);
+        } else {
+            if (key == Qt::Key_Alt) {
+                QTest::keyPress(entry, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(entry, Qt::Key_Alt);
+            } else {
+                QTest::keyClick(entry, Qt::Key_F10);
+            }
+            QVERIFY2(reached->hasFocus() && !QApplication::activePopupWidget(), name.constData());
+            QCOMPARE(reached->activeAction(), menu->menuAction());
+            QTest::keyClick(reached, Qt::Key_Down);
+        }
+        QVERIFY2(QApplication::activePopupWidget() == menu, name.constData());
+        QCOMPARE(menu->activeAction(), menu->actions().value(0));
+        QTest::keyClick(menu, Qt::Key_9);
+        QTRY_COMPARE(choices, press);
+        QVERIFY2(!frameMenuOpened, name.constData());
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        if (!entry->hasFocus())
+            entry->setFocus();
+        QTRY_VERIFY2(!QApplication::activePopupWidget() && entry->hasFocus(), name.constData());
+    }
 }
 
 UI_TEST_CLASS(AltKeysTest)
