@@ -192,6 +192,19 @@ QMenuBar* menuBarTakingLetters(const QWidget* w)
     return nullptr;
 }
 
+QList<QKeySequence> lettersOfMenuBars(const QWidget* w)
+{
+    QList<QKeySequence> letters;
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (const QMenuBar* bar = ownMenuBar(*w))
+            for (const QAction* entry : bar->actions()) {
+                const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+                if (entry->isVisible() && !letter.isEmpty())
+                    letters << letter;
+            }
+    return letters;
+}
+
 void installAltKeys()
 {
     static QPointer<AltKeys> installed;

@@ -15,6 +15,9 @@
 // the frame's bar yields there, and Alt pressed alone or F10 (where no control takes it) lights
 // the window's bar, as they light the frame's elsewhere.
 
+#include <QKeySequence>
+#include <QList>
+
 class QMenuBar;
 class QWidget;
 
@@ -25,6 +28,10 @@ namespace shell {
 // else the frame's); null in a window without one (a dialog). A letter this bar does not mark
 // still reaches the bars further out, the frame's last.
 QMenuBar* menuBarTakingLetters(const QWidget* w);
+
+// Every Alt+letter the visible entries of the menu bars a key pressed in `w` reaches mark, the
+// nearest bar's first: letters a control there cannot have for itself.
+QList<QKeySequence> lettersOfMenuBars(const QWidget* w);
 
 // Installs the program-wide handling once; later calls do nothing. Needs a QApplication.
 void installAltKeys();

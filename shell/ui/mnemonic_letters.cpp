@@ -1,6 +1,8 @@
 // The Alt letters of the controls of a window inside the main frame, kept clear of its menu bar's.
 #include "shell/ui/mnemonic_letters.h"
 
+#include "shell/ui/alt_keys.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -149,36 +151,12 @@ private:
 
 } // namespace
 
-QMenuBar* letterBarOf(const QWidget* widget)
-{
-    const QWidget* sub = widget;
-    while (sub && !qobject_cast<const QMdiSubWindow*>(sub))
-        sub = sub->parentWidget();
-    if (sub) {
-        if (auto* own = sub->findChild<QMenuBar*>())
-            return own;
-    }
-    auto* main = widget ? qobject_cast<QMainWindow*>(widget->window()) : nullptr;
-    return main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
-}
-
-QList<QKeySequence> barLetters(const QMenuBar& bar)
-{
-    QList<QKeySequence> letters;
-    for (const QAction* entry : bar.actions()) {
-        const QKeySequence letter = QKeySequence::mnemonic(entry->text());
-        if (entry->isVisible() && !letter.isEmpty())
-            letters << letter;
-    }
-    return letters;
-}
-
 void freeTheBarLetters(QWidget& window)
 {
-    const QMenuBar* bar = letterBarOf(&window);
+    const QMenuBar* bar = menuBarTakingLetters(&window);
     if (!bar)
         return;
-    const QList<QKeySequence> taken = barLetters(*bar);
+    const QList<QKeySequence> taken = lettersOfMenuBars(&window);
     if (taken.isEmpty())
         return;
     const std::vector<Caption> captions = captionsOf(window, bar);

@@ -8,22 +8,9 @@
 // code keep the caption as written. A window with a menu bar of its own (the photo editor) is
 // ruled by that bar, which takes its letters there, not the frame's.
 
-#include <QKeySequence>
-#include <QList>
-#include <QString>
-
-class QMenuBar;
 class QWidget;
 
 namespace shell {
-
-// The menu bar whose entries take an Alt+letter pressed in `widget`: the menu bar of the window
-// inside the frame that holds it, when it has one, else the frame's own bar; nullptr outside a
-// frame with a menu bar (a dialog of its own, a window on its own).
-QMenuBar* letterBarOf(const QWidget* widget);
-
-// The Alt+letters the visible entries of `bar` mark.
-QList<QKeySequence> barLetters(const QMenuBar& bar);
 
 // Gives the controls of `window` (a window inside the frame) that mark a letter its bar takes a
 // free letter, as the window does itself when it shows.

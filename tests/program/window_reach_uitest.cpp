@@ -16,6 +16,7 @@
 #include "shell/mainframe/ui/frame_services.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/menu_rights.h"
+#include "shell/ui/alt_keys.h"
 #include "shell/ui/mnemonic_letters.h"
 #include "tests/program/program_folders.h"
 #include "tests/support/qt_test_classes.h"
@@ -102,8 +103,8 @@ QStringList unreachedOnScreen(QMdiSubWindow& sub)
 {
     QStringList lines;
     const QString where = sub.windowTitle().trimmed() + QStringLiteral(": ");
-    const QMenuBar* bar = shell::letterBarOf(&sub);
-    const QList<QKeySequence> taken = bar ? shell::barLetters(*bar) : QList<QKeySequence>{};
+    const QList<QKeySequence> taken = shell::lettersOfMenuBars(sub.widget());
+    const QMenuBar* bar = shell::menuBarTakingLetters(sub.widget());
     const auto shows = [&sub](const QWidget* w) { return w->isVisibleTo(&sub) && w->isEnabled(); };
 
     QList<const QWidget*> tabStops;
@@ -172,8 +173,7 @@ QStringList unreachedOnScreen(QMdiSubWindow& sub)
 QStringList tabLettersPressed(shell::Main& frame, QMdiSubWindow& sub)
 {
     QStringList lines;
-    const QMenuBar* bar = shell::letterBarOf(&sub);
-    const QList<QKeySequence> taken = bar ? shell::barLetters(*bar) : QList<QKeySequence>{};
+    const QList<QKeySequence> taken = shell::lettersOfMenuBars(sub.widget());
     QApplication::setActiveWindow(&frame);
     if (!QTest::qWaitForWindowActive(&frame))
         return {QStringLiteral("the frame never became the active window")};

@@ -54,7 +54,7 @@ class MnemonicLettersTest : public QObject {
     Q_OBJECT
 private slots:
     void aLetterTheFrameTakesMovesToAFreeOne();
-    void aWindowWithItsOwnBarKeepsClearOfThatBarOnly();
+    void aWindowWithItsOwnBarKeepsClearOfEveryBarItsKeysReach();
 };
 
 void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
@@ -118,9 +118,10 @@ void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
     QApplication::activePopupWidget()->close();
 }
 
-// A window with a bar of its own ("&A-Imagem"): its "&Ajuda" moves off that bar's letter, its
-// "&Cancela" keeps the frame's C (the frame's bar yields inside such a window).
-void MnemonicLettersTest::aWindowWithItsOwnBarKeepsClearOfThatBarOnly()
+// A window with a bar of its own ("&A-Imagem"): its "&Ajuda" moves off that bar's letter, and its
+// "&Cancela" off the frame's C, which still opens the frame's menu from there (the frame's bar
+// yields only the letters the window's own bar marks).
+void MnemonicLettersTest::aWindowWithItsOwnBarKeepsClearOfEveryBarItsKeysReach()
 {
     Frame frame;
     auto* window = new QWidget;
@@ -133,9 +134,9 @@ void MnemonicLettersTest::aWindowWithItsOwnBarKeepsClearOfThatBarOnly()
     layout->addWidget(help);
     layout->addWidget(cancel);
     QVERIFY(frame.show(window));
-    QCOMPARE(shell::letterBarOf(help), own);
+    QCOMPARE(shell::menuBarTakingLetters(help), own);
     QCOMPARE(help->text(), QStringLiteral("Aj&uda"));
-    QCOMPARE(cancel->text(), QStringLiteral("&Cancela"));
+    QCOMPARE(cancel->text(), QStringLiteral("Ca&ncela"));
     QCOMPARE(own->actions().value(0)->text(), QStringLiteral("&A-Imagem"));
 }
 
