@@ -7,6 +7,7 @@
 #include "startup/table_opening.h"
 
 #include "platform/codepage/text_clip.h"
+#include "platform/files/shown_name.h"
 #include "platform/tables/restore_mark.h"
 #include "platform/tables/table.h"
 
@@ -311,7 +312,7 @@ int ShowStockMessage(DataContext& ctx, int n, const QString& text1, const QStrin
 
 int ShowStockMessageFor(DataContext& ctx, int n, const QString& text)
 {
-    return ShowStockMessage(ctx, n, text, {});
+    return ShowStockMessage(ctx, n, platform::files::shownPath(text), {});
 }
 
 int ShowStockMessageOnly(DataContext& ctx, int n)

@@ -53,6 +53,8 @@ void SaveFileError(DataContext& ctx);
 // the program and do not return. A number outside 1..38 shows nothing, leaves the saved error
 // in place and returns 0.
 int ShowStockMessage(DataContext& ctx, int n, const QString& text1, const QString& text2);
+// Message n about one thing named by `text` (a table, a file): the name shown as every message
+// shows a name (platform::files::shownName), whatever characters it holds.
 int ShowStockMessageFor(DataContext& ctx, int n, const QString& text);
 int ShowStockMessageOnly(DataContext& ctx, int n);
 

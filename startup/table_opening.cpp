@@ -183,7 +183,7 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         if (skipCreation)
             break;
         if (!createAllowed) {
-            ShowStockMessageFor(ctx, 4, shownPath(name)); // ends the program
+            ShowStockMessageFor(ctx, 4, name); // ends the program
             break;
         }
         // Another station may have created the file since our open found none: go through the
@@ -195,16 +195,16 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         CreateAndOpenTable(ctx, table, mode, useDefaultMode);
         return;
     case Code::KeysNeedRebuild:
-        ShowStockMessageFor(ctx, 2, shownPath(name)); // "Não" ends the program
+        ShowStockMessageFor(ctx, 2, name); // "Não" ends the program
         if (!ctx.note(table.buildKeys()))
-            ShowStockMessageFor(ctx, 3, shownPath(name)); // ends the program
+            ShowStockMessageFor(ctx, 3, name); // ends the program
         if (openNoted(ctx, table, openMode))
             return;
         break;
     case Code::LayoutMismatch:
         if (!ConvertAndReopenTable(ctx, table, openMode))
             return;
-        ShowStockMessageFor(ctx, 1, shownPath(name)); // ends the program
+        ShowStockMessageFor(ctx, 1, name); // ends the program
         break;
     default:
         break;
@@ -230,7 +230,7 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
     // the user is told.
     if (remaining.is(Code::AccessDenied))
         refuseWhenNotWritable(ctx, name);
-    ShowStockMessageFor(ctx, 30, shownPath(name));
+    ShowStockMessageFor(ctx, 30, name);
     ctx.halt().halt(ErrorExitCode, QStringLiteral("Disk Error"));
 }
 
@@ -273,7 +273,7 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
         if (created.is(Code::AccessDenied))
             refuseWhenNotWritable(ctx, name);
         ctx.note(created);
-        ShowStockMessageFor(ctx, 4, shownPath(name)); // ends the program
+        ShowStockMessageFor(ctx, 4, name); // ends the program
         return false;
     }
     if (!aside.isEmpty())
@@ -284,7 +284,7 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
              QStringLiteral("Arquivo Vazio"), MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
     if (!openNoted(ctx, table, openMode)) {
-        ShowStockMessageFor(ctx, 5, shownPath(name)); // ends the program
+        ShowStockMessageFor(ctx, 5, name); // ends the program
         return false;
     }
     return true;
