@@ -17,7 +17,6 @@
 
 #include <QIntValidator>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -99,13 +98,6 @@ CatalogueForm::CatalogueForm(shell::ProcedureContext& context, Catalogue catalog
     }
     if (m_name && m_kind.id != Catalogue::Marcas)
         autoComplete().add(m_name, QLatin1Char('?') + m_name->objectName());
-    for (auto* help : m_sheet->findChildren<QPushButton*>()) {
-        if (!help->objectName().startsWith(QLatin1String("BotaoToolTip")))
-            continue;
-        // A Tab stop after its field: the tip is there for the keyboard too.
-        help->setFocusPolicy(Qt::StrongFocus);
-        connect(help, &QPushButton::clicked, this, [this, help] { frame().showHelpTip(help); });
-    }
     body()->addWidget(m_sheet);
     setSheet(m_sheet);
     setFirstField(m_name);

@@ -152,6 +152,13 @@ void FormWindow::setSheet(QTabWidget* sheet)
 {
     m_sheet = sheet;
     m_sheet->setObjectName(m_settings.sheet);
+    for (auto* help : m_sheet->findChildren<QPushButton*>()) {
+        if (!help->objectName().startsWith(QLatin1String("BotaoToolTip")))
+            continue;
+        // A Tab stop after its field: the tip is there for the keyboard too.
+        help->setFocusPolicy(Qt::StrongFocus);
+        connect(help, &QPushButton::clicked, this, [this, help] { frame().showHelpTip(help); });
+    }
     connect(m_sheet, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0 && m_windowShown)
             applyFormToolbar();

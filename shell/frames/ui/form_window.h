@@ -79,7 +79,8 @@ protected:
     void attachTable(platform::tables::TableInstance& table, std::function<bool()> prime = {});
     // Where the subclass puts its controls, above the buttons.
     QVBoxLayout* body() const { return m_body; }
-    // The sheet whose selected tab is remembered.
+    // The sheet whose selected tab is remembered. Its "?" buttons (named "BotaoToolTip…") each
+    // show their own tip when pressed, and are Tab stops after their fields.
     void setSheet(QTabWidget* sheet);
     // The control that takes the focus when the form opens or after a refused save.
     void setFirstField(QWidget* control) { m_firstField = control; }

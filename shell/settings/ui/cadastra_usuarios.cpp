@@ -86,13 +86,6 @@ Cadastra_usuarios::Cadastra_usuarios(ProcedureContext& context, QWidget* parent)
     bindPrintTab();
     bindHoursTab();
     bindMessagesTab();
-    for (auto* help : m_sheet->findChildren<QPushButton*>()) {
-        if (!help->objectName().startsWith(QLatin1String("BotaoToolTip")))
-            continue;
-        // A Tab stop after its field: the tip is there for the keyboard too.
-        help->setFocusPolicy(Qt::StrongFocus);
-        connect(help, &QPushButton::clicked, this, [this, help] { frame().showHelpTip(help); });
-    }
     body()->addWidget(m_sheet);
     setSheet(m_sheet);
     setFirstField(m_ui->USU_USUARIOEMPRESA);
