@@ -687,8 +687,10 @@ void ClientWindowsTest::aLookupStillWaitingWhenTheClerkLeavesTheClientFillsNoOth
             auto* options = w->findChild<VCFSearchOptions*>();
             if (!options || !options->isVisible() || options->isClosed())
                 continue;
-            options->textEntry()->setText(searchFor);
-            options->confirm();
+            // Typed over whatever the window offers, and Enter, as the clerk answers it.
+            QTest::keyClick(options->textEntry(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(options->textEntry(), searchFor);
+            QTest::keyClick(options->textEntry(), Qt::Key_Return);
             return;
         }
     });

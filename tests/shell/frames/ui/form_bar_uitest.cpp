@@ -347,8 +347,10 @@ void FormBarTest::searchFindsTextWhateverItsCaseAndGoesOn()
     QTimer answer;
     answerSearchOptions(answer, [&](VCFSearchOptions* options) {
         QVERIFY(options->ignoreCaseBox()->isChecked());   // ticked at every call
-        options->textEntry()->setText(searchFor);
-        options->confirm();
+        // Typed over whatever the window offers, and Enter, as the clerk answers it.
+        QTest::keyClick(options->textEntry(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(options->textEntry(), searchFor);
+        QTest::keyClick(options->textEntry(), Qt::Key_Return);
     });
 
     // A changed record is offered for saving first; "Não" drops the change.
@@ -514,8 +516,10 @@ void FormBarTest::everyWayOutOfTheRecordTellsTheFormFirst()
     QString searchFor = QStringLiteral("00007");
     QTimer answer;
     answerSearchOptions(answer, [&searchFor](VCFSearchOptions* options) {
-        options->textEntry()->setText(searchFor);
-        options->confirm();
+        // Typed over whatever the window offers, and Enter, as the clerk answers it.
+        QTest::keyClick(options->textEntry(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(options->textEntry(), searchFor);
+        QTest::keyClick(options->textEntry(), Qt::Key_Return);
     });
     QPointer<TesteForm> form = f.open(3);
     QVERIFY(form);
