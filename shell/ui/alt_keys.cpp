@@ -1,6 +1,8 @@
 // The program-wide handling of the Alt+letters no button claimed.
 #include "shell/ui/alt_keys.h"
 
+#include "shell/ui/app_filter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,7 +11,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QShortcutEvent>
 
 namespace shell {
@@ -207,11 +208,7 @@ QList<QKeySequence> lettersOfMenuBars(const QWidget* w)
 
 void installAltKeys()
 {
-    static QPointer<AltKeys> installed;
-    if (installed || !qApp)
-        return;
-    installed = new AltKeys(qApp);
-    qApp->installEventFilter(installed);
+    installAppFilterOnce<AltKeys>();
 }
 
 } // namespace shell

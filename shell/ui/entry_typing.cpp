@@ -1,6 +1,7 @@
 // The program-wide handling of clicks into value entries and full entries.
 #include "shell/ui/entry_typing.h"
 
+#include "shell/ui/app_filter.h"
 #include "shell/ui/watched_pointer.h"
 
 #include <QApplication>
@@ -195,11 +196,7 @@ void focusToTypeOver(QWidget* control)
 
 void installEntryTyping()
 {
-    static QPointer<EntryTyping> installed;
-    if (installed || !qApp)
-        return;
-    installed = new EntryTyping(qApp);
-    qApp->installEventFilter(installed);
+    installAppFilterOnce<EntryTyping>();
 }
 
 } // namespace shell

@@ -1,6 +1,7 @@
 // The Alt letters of the controls of a window inside the main frame, kept clear of its menu bar's.
 #include "shell/ui/mnemonic_letters.h"
 
+#include "shell/ui/app_filter.h"
 #include "shell/ui/alt_keys.h"
 
 #include <QAbstractButton>
@@ -188,11 +189,7 @@ void freeTheBarLetters(QWidget& window)
 
 void installMnemonicLetters()
 {
-    static QPointer<MnemonicLetters> installed;
-    if (installed || !qApp)
-        return;
-    installed = new MnemonicLetters(qApp);
-    qApp->installEventFilter(installed);
+    installAppFilterOnce<MnemonicLetters>();
 }
 
 } // namespace shell
