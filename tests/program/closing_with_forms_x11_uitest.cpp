@@ -18,42 +18,19 @@
 namespace {
 
 using x11_clerk::Clerk;
+using x11_clerk::hostOf;
+using x11_clerk::hostOfProcedure;
+using x11_clerk::mainFrame;
 
 // Set in the process that runs one row; the test's own process starts it.
 constexpr const char* ChildVariable = "VESTRINA_CLOSING_ROW";
 constexpr int ChildBoundMs = 240000;
 
-// The frame of the running program, if it is still there.
-shell::Main* frame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<shell::Main*>(w))
-            return main;
-    return nullptr;
-}
-
 // The frame has run its closing sequence (or is gone).
 bool frameClosed()
 {
-    shell::Main* main = frame();
+    shell::Main* main = mainFrame();
     return !main || main->isClosed();
-}
-
-// The sub-window that holds `window`.
-QMdiSubWindow* hostOf(QWidget* window)
-{
-    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
-}
-
-// The sub-window of procedure `name`'s window not ended, shown or not (a minimised sub-window
-// hides its window).
-QMdiSubWindow* hostOfProcedure(const QString& name)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* window = qobject_cast<shell::ProcedureWindow*>(w);
-            window && window->procedureName() == name && !window->isClosed())
-            return hostOf(window);
-    return nullptr;
 }
 
 // The "Não" of the question or notice up now: a message once a person sees it up.
@@ -96,7 +73,7 @@ void openTheForm(Clerk& clerk, const QString& browse, const QString& menuKey,
     clerk.waitUntil(QStringLiteral("the browse on top"), [browse, form] {
         QMdiSubWindow* formHost = hostOfProcedure(form);
         QMdiSubWindow* top = nullptr;
-        for (QMdiSubWindow* sub : frame()->mdiArea()->subWindowList(QMdiArea::StackingOrder))
+        for (QMdiSubWindow* sub : mainFrame()->mdiArea()->subWindowList(QMdiArea::StackingOrder))
             if (sub->isVisible() && !sub->isMinimized() && !shell::isFramePanel(*sub))
                 top = sub;
         return formHost && formHost->isMinimized() && top
@@ -108,7 +85,7 @@ void openTheForm(Clerk& clerk, const QString& browse, const QString& menuKey,
 void closeTheFrame(Clerk& clerk)
 {
     clerk.waitUntil(QStringLiteral("the frame with the keyboard"),
-                    [] { return frame() && frame()->isActiveWindow(); });
+                    [] { return mainFrame() && mainFrame()->isActiveWindow(); });
     clerk.input.altKey("F4");
     while (!clerk.gui(&frameClosed)) {
         clerk.waitUntil(QStringLiteral("a question up, or the frame closed"),

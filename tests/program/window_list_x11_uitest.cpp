@@ -18,36 +18,14 @@ namespace {
 
 using shell::MostraRegistro;
 using x11_clerk::Clerk;
+using x11_clerk::hostOf;
+using x11_clerk::hostOfProcedure;
+using x11_clerk::mainFrame;
 
 const QString ClientBrowse = QStringLiteral("PesquisaClientes");
 const QString ClientForm = QStringLiteral("CadastraClientes");
 const QString GarmentBrowse = QStringLiteral("PesquisaRoupas");
 const QString BrandBrowse = QStringLiteral("PesquisaMarcas");
-
-shell::Main* frame()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<shell::Main*>(w))
-            return main;
-    return nullptr;
-}
-
-// The sub-window that holds `window`.
-QMdiSubWindow* hostOf(QWidget* window)
-{
-    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
-}
-
-// The sub-window of procedure `name`'s window not ended, shown or not (a minimised sub-window
-// hides its window).
-QMdiSubWindow* hostOfProcedure(const QString& name)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* window = qobject_cast<shell::ProcedureWindow*>(w);
-            window && window->procedureName() == name && !window->isClosed())
-            return hostOf(window);
-    return nullptr;
-}
 
 // The browse opened from "A-Cadastros" by its key, the keyboard in it.
 void openBrowse(Clerk& clerk, const QString& browse, const char* menuKey)
@@ -95,7 +73,7 @@ void WindowListX11Test::theBrowsesNumberBringsForwardItsForm()
             });
             clerk.waitUntil(QStringLiteral("the form minimised"), [] {
                 QMdiSubWindow* form = hostOfProcedure(ClientForm);
-                return form && form->isMinimized() && frame()->isActiveWindow();
+                return form && form->isMinimized() && mainFrame()->isActiveWindow();
             });
         } else {
             openBrowse(clerk, GarmentBrowse, "2");
@@ -111,7 +89,7 @@ void WindowListX11Test::theBrowsesNumberBringsForwardItsForm()
         }
         // The list numbers the area's windows in the order they opened.
         const int number = clerk.gui([] {
-            return int(frame()->mdiArea()->subWindowList().indexOf(hostOfProcedure(ClientBrowse)))
+            return int(mainFrame()->mdiArea()->subWindowList().indexOf(hostOfProcedure(ClientBrowse)))
                 + 1;
         });
         if (number < 1 || number > 9) {
@@ -127,10 +105,10 @@ void WindowListX11Test::theBrowsesNumberBringsForwardItsForm()
         clerk.waitUntil(QStringLiteral("the form forward, restored, with the keys"), [] {
             QMdiSubWindow* form = hostOfProcedure(ClientForm);
             return form && !form->isMinimized() && !QApplication::activePopupWidget()
-                && frame()->mdiArea()->activeSubWindow() == form
-                && frame()->mdiArea()->subWindowList(QMdiArea::StackingOrder).last() == form
+                && mainFrame()->mdiArea()->activeSubWindow() == form
+                && mainFrame()->mdiArea()->subWindowList(QMdiArea::StackingOrder).last() == form
                 && Clerk::hasTheKeys(Clerk::procedureWindow(ClientForm))
-                && frame()->isActiveWindow();
+                && mainFrame()->isActiveWindow();
         });
         clerk.input.type(QStringLiteral("Joana"));
         clerk.waitForTyping(QStringLiteral("Joana"));
@@ -187,7 +165,7 @@ void WindowListX11Test::aClickOnTheStatusPanelLeavesAWindowsButtonsInSight()
                          : QPoint();
         });
         clerk.waitUntil(QStringLiteral("the panel made active by the click"), [] {
-            return frame()->mdiArea()->activeSubWindow() == hostOf(Clerk::open<MostraRegistro>());
+            return mainFrame()->mdiArea()->activeSubWindow() == hostOf(Clerk::open<MostraRegistro>());
         });
         // Every button of the browse over the panel is the widget under the pointer at its
         // middle; the panel lies under every window.
@@ -207,7 +185,7 @@ void WindowListX11Test::aClickOnTheStatusPanelLeavesAWindowsButtonsInSight()
                                        seen ? QString::fromLatin1(seen->metaObject()->className())
                                             : QStringLiteral("nothing"));
             }
-            if (frame()->mdiArea()->subWindowList(QMdiArea::StackingOrder).value(0) != panel)
+            if (mainFrame()->mdiArea()->subWindowList(QMdiArea::StackingOrder).value(0) != panel)
                 faults << QStringLiteral("the panel is not under every window");
             return faults;
         });

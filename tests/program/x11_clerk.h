@@ -259,6 +259,32 @@ inline QStringList storedPayments(const QString& data, std::int64_t order)
 
 // ---- The windows up on the screen -----------------------------------------------------------
 
+// The frame of the running program, if it is still there.
+inline shell::Main* mainFrame()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<shell::Main*>(w))
+            return main;
+    return nullptr;
+}
+
+// The sub-window that holds `window`.
+inline QMdiSubWindow* hostOf(QWidget* window)
+{
+    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+// The sub-window of procedure `name`'s window not ended, shown or not (a minimised sub-window
+// hides its window).
+inline QMdiSubWindow* hostOfProcedure(const QString& name)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* window = qobject_cast<shell::ProcedureWindow*>(w);
+            window && window->procedureName() == name && !window->isClosed())
+            return hostOf(window);
+    return nullptr;
+}
+
 // The server's up marks of the program's windows, as the clerk sees them come: the notices of the
 // property the program appends to a window once it has drawn a window that takes no input given
 // before it was up (input_judge.h), each stamped with the server's time, matched to the window
