@@ -335,11 +335,11 @@ QString readOnlyFolderText(const QString& folder, const QString& filePath)
         return {};
     const QString which = filePath.isEmpty()
         ? QString()
-        : QStringLiteral(" (o arquivo %1 não pôde ser aberto para gravação)")
+        : QStringLiteral(" (o arquivo \"%1\" não pôde ser aberto para gravação)")
               .arg(shownPath(QFileInfo(filePath).fileName()));
-    return QStringLiteral("A pasta %1 é somente leitura para este usuário: o programa não pode "
-                          "gravar nela%2.\n\n"
-                          "Peça a quem cuida do computador a permissão de gravar nessa pasta "
+    return QStringLiteral("A pasta \"%1\" é somente leitura para este usuário: o programa não "
+                          "pode gravar nela%2.\n\n"
+                          "Peça ao administrador do computador a permissão de gravar nessa pasta "
                           "(numa pasta de rede, veja também se ela não foi montada somente para "
                           "leitura), ou escolha outra pasta de dados segurando Shift ao abrir o "
                           "programa.")
@@ -359,9 +359,11 @@ QString otherUsersFilesText(const QString& folder, const QString& filePath)
         if (::access(encoded.constData(), R_OK | W_OK) == 0 || st.st_uid == ::geteuid())
             continue;
         const QString owner = systemUserName(st.st_uid);
-        return QStringLiteral("Os arquivos da pasta %1 pertencem ao usuário \"%2\" do sistema "
-                              "(por exemplo %3), e este usuário não pode gravar neles. Use o "
-                              "programa com o usuário \"%2\", como diz o README.")
+        return QStringLiteral("Os arquivos da pasta \"%1\" pertencem ao usuário \"%2\" do "
+                              "sistema (por exemplo \"%3\"), e este usuário não pode gravar "
+                              "neles. Use o programa com o usuário \"%2\", como diz o README, "
+                              "ou peça ao administrador do computador que dê os arquivos da pasta "
+                              "a este usuário.")
             .arg(shownPath(folder), shownPath(owner),
                  shownPath(QFileInfo(file).fileName()));
     }

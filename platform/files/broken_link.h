@@ -27,7 +27,8 @@ std::optional<BrokenLink> brokenLink(const QString& path);
 
 // The whole message, naming the link ("O caminho "…" é um link simbólico para "…", …"), what it
 // does and how to mend it, ending with `then`: what to do once it is mended ("escolha a pasta
-// de novo").
+// de novo"). A link this user may not take away or replace (files::thisUserMayReplace) is for
+// the administrator of the computer to mend: whose folder holds it, and to ask. No command.
 QString brokenLinkText(const BrokenLink& link, const QString& then);
 
 } // namespace platform::files

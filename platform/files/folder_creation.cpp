@@ -1,11 +1,12 @@
 // Making a folder and every level above it, and the message of a folder that could not be made.
 #include "platform/files/folder_creation.h"
 
-#include "platform/files/roots_way.h"
+#include "platform/files/folder_writers.h"
 #include "platform/files/shown_name.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -26,7 +27,7 @@ bool isFolder(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// This user's login name, or its number when it has none (chown takes either).
+// This user's login name, or its number when it has none.
 QString userName()
 {
     std::vector<char> buffer(16384);
@@ -107,26 +108,20 @@ QString folderNotMadeText(const FolderNotMade& failure, const QString& then)
         text += QStringLiteral("ao criar \"%1\", %2.").arg(level, systemReason(failure.error));
     if (failure.error != EACCES && failure.error != EPERM)
         return text + QStringLiteral("\n\nVerifique o caminho e o disco.\n\nDepois, %1.").arg(then);
-    const QString user = userName();
-    const QByteArray path = QFile::encodeName(failure.folder);
-    // The administrator's commands only on a way nobody else can change after this message: a
-    // link put on it would have root make and give away another folder.
-    if (const QString why = wayNotRoots(path, WayEnd::Made); !why.isEmpty())
-        return text
-            + QStringLiteral("\n\nEste usuário (%1) não pode criar pastas ali, e nenhum comando é "
-                             "dado ao administrador para essa pasta: o caminho dela não é só do "
-                             "root (%2), e um comando do root nesse caminho poderia agir "
-                             "em outra pasta. Use outra pasta: uma que este usuário possa criar, ou "
-                             "uma num caminho em que só o root grave, que quem administra o "
-                             "computador crie e dê a este usuário.\n\nDepois, %3.")
-                  .arg(shownName(user.toLocal8Bit()), why, then);
-    const QString word = shellQuoted(path);
+    // Only the administrator of the computer can make it and give it to this user: no command
+    // is given, nor anything that would hand root a path another user may change meanwhile.
+    const QString holder = QFileInfo(failure.level).path();
+    const FolderWriters writers = folderWriters(QFile::encodeName(holder));
+    const QString whose = writers.error == 0 && writers.owner != ::geteuid()
+        ? QStringLiteral(": a pasta \"%1\" é do usuário %2")
+              .arg(shownPath(holder), shownName(accountName(writers.owner)))
+        : QStringLiteral(" em \"%1\"").arg(shownPath(holder));
     return text
-        + QStringLiteral("\n\nEste usuário (%1) não pode criar pastas ali. Peça a quem "
-                         "administra o computador que crie a pasta e a dê a este usuário; "
-                         "no terminal:\n\nsudo mkdir -p %2 && sudo chown %3 %2\n\nDepois, %4.")
-              .arg(shownName(user.toLocal8Bit()), word, shellQuoted(user.toLocal8Bit() + ':'),
-                   then);
+        + QStringLiteral("\n\nEste usuário (%1) não pode criar pastas ali%2. Peça ao "
+                         "administrador do computador que crie a pasta \"%3\" e a dê a este "
+                         "usuário, ou escolha uma pasta que este usuário possa criar.\n\n"
+                         "Depois, %4.")
+              .arg(shownName(userName().toLocal8Bit()), whose, folder, then);
 }
 
 } // namespace platform::files

@@ -1,7 +1,7 @@
 #pragma once
 // Making a folder with every missing level above it, and telling why it could not be made: the
 // level the system refused, its reason in Portuguese, and the mend (a folder this user may not
-// make is made by whoever administers the machine and given to this user).
+// make is made by the administrator of the computer and given to this user).
 
 #include <QString>
 
@@ -26,11 +26,10 @@ struct FolderNotMade {
 std::optional<FolderNotMade> makeFolders(const QString& folder);
 
 // What to tell the user: the folder, the level refused and the reason, and the mend, every name
-// as shownName shows it. A level this user may not write (permissions) gets the administrator's
-// commands that make the folder and give it to this user (sudo mkdir -p '…' && sudo chown
-// 'user:' '…'), only where the way to it is root's alone (wayNotRoots); elsewhere, why not, and
-// to use a folder this user can make or one on a way only root writes. Ends with `then`, what
-// to do once it is mended ("abra o programa de novo").
+// as shownName shows it, in double quotes. A level this user may not write (permissions): whose
+// folder refused it, and to ask the administrator of the computer to make the folder and give it
+// to this user (no command: the way to it may be another user's to change). Ends with `then`,
+// what to do once it is mended ("abra o programa de novo").
 QString folderNotMadeText(const FolderNotMade& failure, const QString& then);
 
 } // namespace platform::files

@@ -4,7 +4,7 @@
 
 #include "platform/files/file_lock.h"
 #include "platform/files/folder_creation.h"
-#include "platform/files/roots_way.h"
+#include "platform/files/folder_writers.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>
@@ -16,13 +16,12 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,8 +318,12 @@ std::optional<RestoreMark> unfinishedRestore(const QString& folder)
 
 QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder)
 {
-    return QStringLiteral("%1 --restaurar %2 %3")
-        .arg(shellQuoted(script), shellQuoted(copy), shellQuoted(folder));
+    // A name that starts with "-" would be read as an option: "./" before it names the same
+    // path.
+    const auto word = [](const QByteArray& name) {
+        return shellQuoted(name.startsWith('-') ? "./" + name : name);
+    };
+    return QStringLiteral("%1 --restaurar %2 %3").arg(word(script), word(copy), word(folder));
 }
 
 BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder)
@@ -346,79 +349,78 @@ BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& pr
     return place;
 }
 
-RootsBackupScript rootsBackupScript(const QString& programsFolder)
-{
-    RootsBackupScript script;
-    if (programsFolder.isEmpty())
-        return script;
-    script.beside = QDir::cleanPath(QDir(programsFolder).absoluteFilePath(QStringLiteral("backup.py")));
-    // As the command names it, level by level: a link anywhere on the way is a way another
-    // user may lead, whoever made it.
-    const QByteArray beside = QFile::encodeName(script.beside);
-    struct stat st {};
-    if (::lstat(beside.constData(), &st) != 0 && errno == ENOENT)
-        script.why = QStringLiteral("esse arquivo não existe");
-    else
-        script.why = files::wayNotRoots(beside, files::WayEnd::File);
-    if (script.why.isEmpty())
-        script.path = script.beside;
-    return script;
-}
-
 namespace {
 
-// The script's word in a command shown when the installation's own cannot be named.
+// The script's word in a command shown when the installation's own is not beside the programs.
 constexpr const char* ScriptPlaceholder = "/caminho/do/backup.py";
 
 // Who types the command that repeats the restore of a folder, and where.
 struct RestoreRun {
-    // "no terminal, como root", or the owner's own run; empty: no command at all.
-    QString terminal;
-    // Why the command is not root's (its way is not root's and the owner's alone), said after it;
-    // with no command, why the folder gets none.
+    // Where and how the folder's owner types it, and the words that say so; empty: no command.
+    QString where;
+    // With no command, why the folder gets none and who can mend that.
     QString why;
 };
 
-// Root's run, which does the restore's work as the folder's owner, is told only where nobody
-// but root and that owner can change the way to the folder: anyone else could lead it to
-// another folder. Elsewhere the owner restores its own folder in its own session; a folder
-// others may write (or root's, on a way others can change) is no data folder, and gets none.
+// The restore is the folder's owner's, run in that user's own session: the backup script does
+// not run as root. A folder of root's, or one other users may write, gets no command: only the
+// administrator of the computer can give it to the shop's user, alone.
 RestoreRun restoreRunFor(const QByteArray& folder)
 {
-    struct stat st {};
-    const bool there = ::lstat(folder.constData(), &st) == 0;
-    const uid_t owner = there ? st.st_uid : 0;
-    const QString why = files::wayNotRoots(folder, files::WayEnd::Folder, owner);
-    if (why.isEmpty())
-        return {QStringLiteral("no terminal, como root"), {}};
-    if (there && owner != 0 && S_ISDIR(st.st_mode) && !(st.st_mode & (S_IWGRP | S_IWOTH)))
-        return {QStringLiteral("no terminal do usuário %1, não como root")
-                    .arg(shownName(files::accountName(owner))),
-                QStringLiteral("\n\nNão como root: o caminho da pasta não é só do root e do dono "
-                               "dela (%1).")
-                    .arg(why)};
-    return {{},
-            QStringLiteral("\n\nNenhum comando de restauração é dado para ela: %1. Uma pasta "
-                           "em que outros usuários gravam, ou num caminho que eles podem mudar, "
-                           "não serve de pasta de dados: restaure a cópia de segurança numa pasta "
-                           "de dados num caminho que só o root e o dono dela possam mudar.")
-                .arg(why)};
+    const files::FolderWriters writers = files::folderWriters(folder);
+    const QString shown = shownName(folder);
+    if (writers.error != 0 || !writers.folder)
+        return {QStringLiteral("no terminal do usuário dono da pasta de dados (entre no "
+                               "computador como esse usuário, na tela de entrada; não com su "
+                               "num terminal do root)"),
+                {}};
+    if (writers.owner == 0)
+        return {{},
+                QStringLiteral("\n\nNenhum comando de restauração é dado para ela: a pasta é do "
+                               "root, e a cópia de segurança nunca é feita pelo root. Peça ao "
+                               "administrador do computador que dê a pasta \"%1\" ao usuário da "
+                               "loja; então esse usuário, na sessão dele, restaure de novo a "
+                               "cópia de segurança.")
+                    .arg(shown)};
+    const QString owner = shownName(files::accountName(writers.owner));
+    if (writers.othersWrite())
+        return {{},
+                QStringLiteral("\n\nNenhum comando de restauração é dado para ela: %1, além do "
+                               "dono dela, o usuário %2. Uma pasta em que outros usuários gravam "
+                               "não serve de pasta de dados: peça ao administrador do computador "
+                               "que deixe a pasta \"%3\" só para o usuário %2; então esse usuário, "
+                               "na sessão dele, restaure de novo a cópia de segurança.")
+                    .arg(writers.everyoneWrites
+                             ? QStringLiteral("qualquer usuário pode gravar nela")
+                             : QStringLiteral("o grupo \"%1\" pode gravar nela")
+                                   .arg(shownName(files::groupName(writers.group))),
+                         owner, shown)};
+    return {QStringLiteral("no terminal do usuário %1, dono da pasta (entre no computador como "
+                           "esse usuário, na tela de entrada; não com su num terminal do root)")
+                .arg(owner),
+            {}};
 }
 
-// What to do when the command holds the placeholder: where the install puts the script, and why
-// this installation's does not serve.
-QString scriptNotNamed(const RootsBackupScript& script)
+// The script's word: "backup.py" beside the programs by its absolute path, or a placeholder
+// and where the install puts the script. Never the one vestrina.INI names: any of the shop's
+// users may write that file.
+std::pair<QByteArray, QString> scriptOf(const QString& programsFolder)
 {
-    if (script.beside.isEmpty())
-        return QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de segurança "
-                              "instalado, que a instalação põe ao lado dos programas "
-                              "(bin/backup.py), numa pasta só do root.")
-            .arg(QString::fromLatin1(ScriptPlaceholder));
-    return QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de segurança "
-                          "instalado, que a instalação põe ao lado dos programas, numa pasta só "
-                          "do root: o desta instalação, \"%2\", não serve (%3).")
-        .arg(QString::fromLatin1(ScriptPlaceholder), shownName(QFile::encodeName(script.beside)),
-             script.why);
+    const QString folder = !programsFolder.isEmpty() || !QCoreApplication::instance()
+        ? programsFolder
+        : QCoreApplication::applicationDirPath();
+    if (!folder.isEmpty()) {
+        const QString beside =
+            QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("backup.py")));
+        struct stat st {};
+        if (::stat(QFile::encodeName(beside).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            return {QFile::encodeName(beside), {}};
+    }
+    return {QByteArray(ScriptPlaceholder),
+            QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de segurança "
+                           "instalado, que a instalação põe ao lado dos programas "
+                           "(bin/backup.py).")
+                .arg(QString::fromLatin1(ScriptPlaceholder))};
 }
 
 } // namespace
@@ -426,7 +428,7 @@ QString scriptNotNamed(const RootsBackupScript& script)
 QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bool nothingOpened,
                               const QString& programsFolder)
 {
-    // The folder by its real path, and its owner, as the restore takes them.
+    // The folder by its real path, as the restore takes it.
     const QByteArray given = QFile::encodeName(folder);
     QByteArray real = given;
     if (char* resolved = ::realpath(given.constData(), nullptr)) {
@@ -435,21 +437,14 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
     }
     const RestoreRun run = restoreRunFor(real);
     const QString shownFolder = shownName(real);
-    // The command to type, for the messages that give one: the script beside the programs,
-    // where root alone can change it, or a word in its place and where the install puts it.
-    // Never one a file of the shop's users names (vestrina.INI's [Programas] "Backup"): root
-    // would run that user's program.
-    QByteArray scriptWord;
-    QString notFound;
-    if (!mark.running && !run.terminal.isEmpty()) {
-        const RootsBackupScript script = rootsBackupScript(
-            !programsFolder.isEmpty() || !QCoreApplication::instance()
-                ? programsFolder
-                : QCoreApplication::applicationDirPath());
-        scriptWord =
-            script.path.isEmpty() ? QByteArray(ScriptPlaceholder) : QFile::encodeName(script.path);
-        notFound = script.path.isEmpty() ? scriptNotNamed(script) : QString();
-    }
+    const QString lost = mark.fault.isEmpty()
+        ? QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
+                         "terminou: ela tem só parte da cópia \"%2\".")
+              .arg(shownFolder, shownName(mark.copy))
+        : QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
+                         "terminou: ela tem só parte de uma cópia de segurança. A marca que essa "
+                         "restauração deixou, \"%2\", %3, e nada dela é usado.")
+              .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault);
     QString text;
     if (mark.running) {
         text = QStringLiteral("Uma restauração está sendo feita agora na pasta de dados \"%1\"%2: "
@@ -457,34 +452,20 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
                    .arg(shownFolder, mark.copy.isEmpty()
                             ? QString()
                             : QStringLiteral(", da cópia \"%1\"").arg(shownName(mark.copy)));
-    } else if (run.terminal.isEmpty()) {
-        text = (mark.fault.isEmpty()
-                    ? QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que "
-                                     "não terminou: ela tem só parte da cópia \"%2\".")
-                          .arg(shownFolder, shownName(mark.copy))
-                    : QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que "
-                                     "não terminou: ela tem só parte de uma cópia de segurança. A "
-                                     "marca que essa restauração deixou, \"%2\", %3, e nada dela é "
-                                     "usado.")
-                          .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault))
-            + run.why;
-    } else if (mark.fault.isEmpty()) {
-        text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
-                              "terminou: ela tem só parte da cópia \"%2\".\n\n"
-                              "Repita a restauração antes de usar o sistema (%3):\n\n%4%5%6\n\n"
-                              "Se essa cópia não existe mais, restaure outra cópia de segurança "
-                              "da pasta.")
-                   .arg(shownFolder, shownName(mark.copy), run.terminal,
-                        restoreCommand(scriptWord, mark.copy, real), notFound, run.why);
+    } else if (run.where.isEmpty()) {
+        text = lost + run.why;
     } else {
-        text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
-                              "terminou: ela tem só parte de uma cópia de segurança. A marca que "
-                              "essa restauração deixou, \"%2\", %3, e nada dela é usado.\n\n"
-                              "Restaure de novo uma cópia de segurança da pasta antes de usar o "
-                              "sistema (%4, com a cópia no lugar de COPIA):\n\n%5%6%7")
-                   .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault,
-                        run.terminal, restoreCommand(scriptWord, "COPIA", real), notFound,
-                        run.why);
+        const auto [script, notFound] = scriptOf(programsFolder);
+        text = mark.fault.isEmpty()
+            ? lost
+                + QStringLiteral("\n\nRepita a restauração antes de usar o sistema, %1:\n\n%2%3"
+                                 "\n\nSe essa cópia não existe mais, restaure outra cópia de "
+                                 "segurança da pasta.")
+                      .arg(run.where, restoreCommand(script, mark.copy, real), notFound)
+            : lost
+                + QStringLiteral("\n\nRestaure de novo uma cópia de segurança da pasta antes de "
+                                 "usar o sistema (com a cópia no lugar de COPIA), %1:\n\n%2%3")
+                      .arg(run.where, restoreCommand(script, "COPIA", real), notFound);
     }
     text += nothingOpened
         ? QStringLiteral("\n\nNada foi aberto nem gravado nesta pasta.")
@@ -492,12 +473,19 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
     return text;
 }
 
-Status unfinishedRestoreRefusal(const QString& folder)
+Status unfinishedRestoreRefusal(const QString& folder, const QString& dataFolder)
 {
-    const auto mark = unfinishedRestore(folder);
+    // The restore marks the data folder's top level: a table in a folder under it is refused by
+    // that mark too.
+    auto mark = unfinishedRestore(folder);
+    QString marked = folder;
+    if (!mark && !dataFolder.isEmpty() && QDir::cleanPath(dataFolder) != QDir::cleanPath(folder)) {
+        mark = unfinishedRestore(dataFolder);
+        marked = dataFolder;
+    }
     if (!mark)
         return Status::ok();
-    return Status::error(Code::AccessDenied, unfinishedRestoreText(folder, *mark, false),
+    return Status::error(Code::AccessDenied, unfinishedRestoreText(marked, *mark, false),
                          UnfinishedRestoreRefused);
 }
 

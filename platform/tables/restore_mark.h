@@ -11,10 +11,11 @@
 // "pasta": the data folder's real path}; a byte of a name that is not UTF-8 is written as
 // Python's surrogate escape ("\udcff") and read back as that byte. The previous version's mark,
 // "chave=valor" lines, gives only its first "copia=". Its "comando=" is never read: the command
-// that repeats the restore is built here, from the installed backup script (rootsBackupScript),
-// the copy and the folder; run by root, the script does the work as the folder's owner. The
-// script (scripts/backup.py) reads the same bytes to the same values: only standard JSON, nested
-// no deeper than a mark may be, and whatever either decoder cannot take is a mark not understood.
+// that repeats the restore is built here, from the backup script beside the programs, the copy
+// and the folder, for the folder's owner to type in its own session (the script does not run as
+// root). The script (scripts/backup.py) reads the same bytes to the same values: only standard
+// JSON, nested no deeper than a mark may be, and whatever either decoder cannot take is a mark
+// not understood.
 
 #include "platform/files/shown_name.h"
 #include "platform/tables/status.h"
@@ -59,9 +60,9 @@ using files::shellQuoted;
 using files::shownName;
 
 // The command that puts `copy` into the data folder `folder` again with the backup script
-// `script`: the same words whoever types it. Run by root on a folder of a shop user, the script
-// does the restore's work as that user, in its own process: no process of that user's is put on
-// root's terminal.
+// `script`: every name exactly one shell word (shellQuoted: '…', or $'…' for a name with a
+// character a terminal would not print), never "…", so nothing in a name runs; a name that
+// starts with "-" is given as "./-…", the same path, never an option.
 QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder);
 
 // Where the backup script of an installation was looked for, and what was found.
@@ -75,30 +76,18 @@ struct BackupScriptPlace {
 // another), else "backup.py" in `programsFolder`, the folder of the running programs.
 BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder);
 
-// The backup script a command for root names: "backup.py" beside the programs (in
-// `programsFolder`), as the command names it, only when it is a regular file and the way to it
-// is root's alone (files::wayNotRoots: every level root's, no link, written by no one else; a
-// folder with the sticky bit allowed above an entry of root's). Never the one vestrina.INI
-// names: the shop's users write that file.
-struct RootsBackupScript {
-    QString path;     // the script's path; empty when it does not serve
-    QString beside;   // where the install puts it; empty when the programs' folder is not known
-    QString why;      // why `beside` does not serve, in Portuguese; empty when it does
-};
-RootsBackupScript rootsBackupScript(const QString& programsFolder);
-
 // The whole message for the user: the folder, the copy, the command that repeats the restore,
 // built from the mark's copy alone (or, when the mark cannot be read, why, and to restore a
 // copy), and what to do when that copy is lost; for a restore running now, that it is running
-// and to wait for it to end. `nothingOpened`: this process has opened no
-// table of the folder, and it is said; otherwise, that the program closes without writing
-// anything more there. The command is root's ("no terminal, como root") only where nobody but
-// root and the folder's owner can change the way to the folder (files::wayNotRoots); elsewhere
-// the owner's own run ("no terminal do usuário loja, não como root") and why not root's, or, for
-// a folder others may write or root's on a way others can change, no command and why. It names
-// the script rootsBackupScript gives for `programsFolder` (empty: the running program's folder),
-// or a placeholder and where the install puts the script. Every name in it is shown as
-// shownName shows it.
+// and to wait for it to end. `nothingOpened`: this process has opened no table of the folder,
+// and it is said; otherwise, that the program closes without writing anything more there. The
+// command is for the folder's owner only ("no terminal do usuário loja, dono da pasta"), typed
+// in a session that user logged in to, never through su from root's terminal; never for root,
+// which the script refuses. A folder of root's, or one others may write (files::folderWriters),
+// gets no command: why, and to ask the administrator of the computer to give it to the shop's
+// user alone. The command names "backup.py" beside the programs in `programsFolder` (empty: the
+// running program's folder), or a placeholder and where the install puts the script. Every name
+// in it is shown as shownName shows it.
 QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark,
                               bool nothingOpened = true, const QString& programsFolder = {});
 
@@ -110,7 +99,8 @@ inline bool refusedForUnfinishedRestore(const Status& s)
 {
     return s.is(Code::AccessDenied) && s.engineCode == UnfinishedRestoreRefused;
 }
-// The refusal when `folder` holds a mark; Ok otherwise.
-Status unfinishedRestoreRefusal(const QString& folder);
+// The refusal when `folder` (a table's) or the data folder `dataFolder` it belongs to holds a
+// mark; Ok otherwise.
+Status unfinishedRestoreRefusal(const QString& folder, const QString& dataFolder = {});
 
 } // namespace platform::tables

@@ -718,7 +718,8 @@ Status TableInstance::ensureWritable()
                              QStringLiteral("%1 foi aberto só para leitura").arg(m_decl.label));
     if (m_decl.memory || (m_set.m_txn && m_markLookedIn == m_set.m_txnSerial))
         return Status::ok();
-    if (auto s = unfinishedRestoreRefusal(QFileInfo(m_path).dir().path()); !s)
+    if (auto s = unfinishedRestoreRefusal(QFileInfo(m_path).dir().path(), m_set.dataFolder());
+        !s)
         return s;
     if (m_set.inTransactionOver(m_path))
         m_markLookedIn = m_set.m_txnSerial;
@@ -756,7 +757,7 @@ Status TableInstance::open(int mode)
         return Status::error(Code::PathNotFound, fi.dir().path());
     // A folder in the middle of a restore holds part of a copy: nothing of it is opened, not
     // even a lock file made, until the restore is done.
-    if (auto s = unfinishedRestoreRefusal(fi.dir().path()); !s)
+    if (auto s = unfinishedRestoreRefusal(fi.dir().path(), m_set.dataFolder()); !s)
         return s;
     // A write interrupted under another path of the folder is undone only there: no file of
     // the folder is read here before that.
@@ -1025,7 +1026,7 @@ Status TableInstance::createFile(bool replace, QString* setAside)
     const QFileInfo fi(path);
     if (!fi.dir().exists())
         return Status::error(Code::PathNotFound, fi.dir().path());
-    if (auto s = unfinishedRestoreRefusal(fi.dir().path()); !s)
+    if (auto s = unfinishedRestoreRefusal(fi.dir().path(), m_set.dataFolder()); !s)
         return s;
     if (const QString elsewhere = interruptedWriteFolder(fi.dir().path()); !elsewhere.isEmpty())
         return writeInterruptedElsewhere(elsewhere);

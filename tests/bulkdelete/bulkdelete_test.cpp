@@ -192,8 +192,8 @@ TEST(UtilitySettings, theFolderIsTakenWithoutItsClosingSlashAndMustHoldTheOrderT
     EXPECT_EQ(folderProblem(loop + QStringLiteral("/dados")),
               QStringLiteral("O caminho \"%1\" é um link simbólico para \"%1\", mas os links "
                              "formam um laço (um aponta para o outro) e nunca chegam a uma pasta. "
-                             "Corrija o link para que aponte para a pasta certa (no terminal: ln "
-                             "-sfn /caminho/da/pasta \"%1\") e informe a pasta de novo.")
+                             "Corrija o link para que aponte para a pasta certa e informe a "
+                             "pasta de novo.")
                   .arg(loop));
     test_support::writeAll(folder.file(QStringLiteral("SERVICO.TPS")), "x");
     EXPECT_TRUE(folderProblem(folder.path())->endsWith(QStringLiteral("falta ITENS.TPS, "

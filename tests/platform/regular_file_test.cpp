@@ -171,7 +171,7 @@ TEST(BrokenLink, theFirstLinkOnTheWayThatLeadsNowhereIsFound)
 
 // A folder made with every level above it; one that cannot be made is told with the level the
 // system refused, its reason in Portuguese and the mend: a folder this user may not make there
-// is made by whoever administers the machine, who gives it to this user.
+// is made by the administrator of the computer, who gives it to this user (no command).
 TEST(FolderCreation, aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend)
 {
     test_support::DataFolder root;
@@ -193,26 +193,23 @@ TEST(FolderCreation, aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend)
                   .arg(root.file(QStringLiteral("arquivo/dados/loja")),
                        root.file(QStringLiteral("arquivo"))));
 
-    // A level this user may not write: the administrator's commands, for this user.
-    const FolderNotMade refused{QStringLiteral("/srv/vestrina/dados"),
+    // A level this user may not write: whose folder refused it, and to ask the administrator
+    // of the computer to make it for this user; no command, whatever the name.
+    const FolderNotMade refused{QStringLiteral("/srv/vestrina/dados $(id) 'x'"),
                                 QStringLiteral("/srv/vestrina"), EACCES};
     const QString text = folderNotMadeText(refused, QStringLiteral("escolha a pasta de novo"));
     EXPECT_TRUE(text.startsWith(QStringLiteral(
-        "A pasta \"/srv/vestrina/dados\" não pôde ser criada: ao criar \"/srv/vestrina\", sem "
-        "permissão de acesso.\n\nEste usuário (")))
+        "A pasta \"/srv/vestrina/dados $(id) 'x'\" não pôde ser criada: ao criar "
+        "\"/srv/vestrina\", sem permissão de acesso.\n\nEste usuário (")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Peça a quem administra o computador que crie a "
-                                             "pasta e a dê a este usuário; no terminal:\n\n"
-                                             "sudo mkdir -p '/srv/vestrina/dados' && sudo "
-                                             "chown '")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Peça ao administrador do computador que crie a "
+                                             "pasta \"/srv/vestrina/dados $(id) 'x'\" e a dê a "
+                                             "este usuário")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(":' '/srv/vestrina/dados'\n\nDepois, escolha a "
-                                             "pasta de novo.")))
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nDepois, escolha a pasta de novo.")))
         << text.toStdString();
-    // A name the shell would read otherwise stays one word.
-    const FolderNotMade odd{QStringLiteral("/srv/a \"b\" $c'd"), QStringLiteral("/srv"), EPERM};
-    EXPECT_TRUE(folderNotMadeText(odd, QStringLiteral("x"))
-                    .contains(QStringLiteral("sudo mkdir -p '/srv/a \"b\" $c'\\''d'")));
+    for (const char* command : {"sudo", "mkdir", "chown", "no terminal"})
+        EXPECT_FALSE(text.contains(QLatin1String(command))) << text.toStdString();
 }
 
 // A folder named relative to the current folder is made there, as mkdir -p makes it (the climb

@@ -813,13 +813,13 @@ TEST(ProgramEntry, aLinkToAFolderNotThereIsToldAndNothingIsCreated)
 
 // Links that point at one another never reach a folder, though each target is there: the data
 // folder (or a folder on its way) and the program folder made so are told as a loop, with the
-// link to mend and how.
+// link to mend (the user's own: no command, nor the administrator).
 TEST(ProgramEntry, aFolderThatIsALoopOfLinksIsToldAsALoop)
 {
     const QString loopText = QStringLiteral(
         "O caminho \"%1\" é um link simbólico para \"%2\", mas os links formam um laço (um aponta "
         "para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte para a pasta "
-        "certa (no terminal: ln -sfn /caminho/da/pasta \"%1\") e %3.");
+        "certa e %3.");
     enum class Folder { Data, Program };
     struct Case {
         const char* what;

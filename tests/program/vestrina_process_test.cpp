@@ -270,6 +270,10 @@ TEST(VestrinaProgram, aFolderAnUnfinishedRestoreMarkedIsRefusedWithTheRestoreToR
 {
     Install install;
     QDir().mkpath(install.data);
+    // The shop user's folder: the restore to repeat is that user's.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(install.data).constData(), 65534, 65534), 0);
+    }
     install.preserve(1);
     const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
     const QString data = QFileInfo(install.data).canonicalFilePath();

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace startup_test;
 
 namespace {
@@ -141,6 +143,10 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
         EXPECT_EQ(copy[0].toInt(), 3) << copy[1].toString().toStdString();
         const auto mark = platform::tables::unfinishedRestore(folder);
         ASSERT_TRUE(mark);
+        // The programs give the command to the folder's owner: a shop user's folder.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
         const QString text = platform::tables::unfinishedRestoreText(folder, *mark);
         for (const QString& said : {copy[1].toString(), text}) {
             if (c.readable) {

@@ -881,11 +881,12 @@ TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder
         | QFile::ExeOther;
     const Case cases[] = {
         {"the folder opened to the second user", everyone,
-         "Os arquivos da pasta %1 pertencem ao usuário \"root\" do sistema (por exemplo "
-         "Messages.TPS), e este usuário não pode gravar neles. Use o programa com o usuário "
-         "\"root\", como diz o README."},
+         "Os arquivos da pasta \"%1\" pertencem ao usuário \"root\" do sistema (por exemplo "
+         "\"Messages.TPS\"), e este usuário não pode gravar neles. Use o programa com o usuário "
+         "\"root\", como diz o README, ou peça ao administrador do computador que dê os arquivos "
+         "da pasta a este usuário."},
         {"the folder closed to the second user", readOnlyToOthers,
-         "A pasta %1 é somente leitura para este usuário: o programa não pode gravar nela"},
+         "A pasta \"%1\" é somente leitura para este usuário: o programa não pode gravar nela"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -934,7 +935,7 @@ TEST(TableOpening, aReadOnlyDataFolderIsToldAsSuchNotAsACreationError)
     EXPECT_EQ(a.captions(), QStringList{QStringLiteral("Pasta Somente Leitura")});
     ASSERT_FALSE(a.sink.shown.empty());
     EXPECT_TRUE(a.sink.shown.back().text.startsWith(
-        QStringLiteral("A pasta %1 é somente leitura para este usuário").arg(a.folder.path())))
+        QStringLiteral("A pasta \"%1\" é somente leitura para este usuário").arg(a.folder.path())))
         << a.sink.shown.back().text.toStdString();
 }
 
@@ -968,7 +969,8 @@ TEST(TableOpening, aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeAnythingIsOpen
                                               .toUtf8());
          },
          {QStringLiteral("ela tem só parte da cópia \"%1\".").arg(copy),
-          QStringLiteral("no terminal, como root):\n\n")},
+          QStringLiteral(", dono da pasta (entre no computador como esse usuário, na tela de "
+                         "entrada; não com su num terminal do root):\n\n")},
          {QStringLiteral("A marca")}},
         {"of the previous version, its command planted",
          [&](const QString& mark) {
@@ -1004,6 +1006,10 @@ TEST(TableOpening, aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeAnythingIsOpen
         ASSERT_TRUE(base.isValid());
         const QString folder = QDir(base.path()).filePath(QStringLiteral("dados"));
         ASSERT_TRUE(QDir().mkpath(folder));
+        // The shop's folder is its user's: the command is that user's to type.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
         seedPecas(folder, 3);   // a sealed table, and the folder's salt file with it
         const QString mark = QDir(folder).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
         ASSERT_NO_FATAL_FAILURE(c.arrange(mark));
@@ -1072,10 +1078,11 @@ TEST(TableOpening, aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeAnythingIsOpen
 
 // The whole message of a mark the restore wrote, as the user reads it: the command is the
 // program's, with the backup script beside the programs by its real path, the copy and the
-// folder quoted for the shell, and run as the folder's owner (on a terminal of its own) when
-// that is not root. The script is named only where no user but root can change it nor a folder
-// on its way; never the one vestrina.INI names (the shop's users write that file): otherwise a
-// placeholder, where the install puts the script and why this one does not serve.
+// folder quoted for the shell, for the folder's owner to type in a session of its own. Never the
+// script vestrina.INI names (the shop's users write that file): with none beside the programs,
+// or none known, a placeholder and where the install puts the script. A folder named through a
+// link is named by its real path; a restore running now is waited for, with no command. Below
+// the opening routine, a table in a sub-folder of a marked data folder is refused too.
 TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
 {
     // The program folder's vestrina.INI names the shop user's own script.
@@ -1086,70 +1093,47 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
     test_support::writeAll(QDir(programFolder.path()).filePath(QStringLiteral("vestrina.INI")),
                            QStringLiteral("[Programas]\nBackup=%1\n").arg(configured).toUtf8());
     qputenv("VESTRINA_PASTA_PROGRAMA", QFile::encodeName(programFolder.path()));
-    // The programs' folder, with the script beside them: root's, and written by root alone,
-    // where the tests run as root.
     const test_support::SharedFolder programs;
     const QString installed = programs.file(QStringLiteral("backup.py"));
     test_support::writeAll(installed, "#!/bin/sh\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(installed).constData(), 0755), 0);
-    const bool root = ::geteuid() == 0;
-    const QString placeholder = QStringLiteral("/caminho/do/backup.py");
-    const auto notServing = [&](const QString& beside, const QString& why) {
-        return QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de segurança "
-                              "instalado, que a instalação põe ao lado dos programas, numa pasta "
-                              "só do root: o desta instalação, \"%2\", não serve (%3).")
-            .arg(placeholder, beside, why);
-    };
-    const QString me = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
-    const QString script = root ? installed : placeholder;
-    const QString scriptNote =
-        root ? QString()
-             : notServing(installed, QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
-                                                    "mudá-la")
-                                         .arg(programs.path(), me));
+    const uid_t owner = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const QString ownerName = QString::fromLocal8Bit(::getpwuid(owner)->pw_name);
+    const QString where = QStringLiteral("no terminal do usuário %1, dono da pasta (entre no "
+                                         "computador como esse usuário, na tela de entrada; não "
+                                         "com su num terminal do root)")
+                              .arg(ownerName);
     platform::tables::RestoreMark mark;
     mark.path = QStringLiteral("/srv/vestrina/dados/RESTAURACAO.INCOMPLETA");
     mark.copy = "/media/backup/VESTRINA-2026-12-15-070000";
-    // A folder of this user's, on a way of root's (a sticky /tmp above it): the command for root,
-    // which does the work as the folder's owner.
     const test_support::SharedFolder data;
+    ASSERT_EQ(::chown(QFile::encodeName(data.path()).constData(), owner, owner), 0);
     EXPECT_EQ(platform::tables::unfinishedRestoreText(data.path(), mark, true, programs.path()),
               QStringLiteral(
                   "A pasta de dados \"%3\" ficou no meio de uma restauração que "
                   "não terminou: ela tem só parte da cópia "
                   "\"/media/backup/VESTRINA-2026-12-15-070000\".\n\n"
-                  "Repita a restauração antes de usar o sistema (no terminal, como root):\n\n"
+                  "Repita a restauração antes de usar o sistema, %2:\n\n"
                   "'%1' --restaurar "
-                  "'/media/backup/VESTRINA-2026-12-15-070000' '%3'%2\n\n"
+                  "'/media/backup/VESTRINA-2026-12-15-070000' '%3'\n\n"
                   "Se essa cópia não existe mais, restaure outra cópia de segurança da pasta.\n\n"
                   "Nada foi aberto nem gravado nesta pasta.")
-                  .arg(script, scriptNote, data.path()));
+                  .arg(installed, where, data.path()));
     // A folder named through a link: by its real path.
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
     const QString real = QDir(base.path()).filePath(QStringLiteral("dados"));
     ASSERT_TRUE(QDir().mkdir(real));
+    ASSERT_EQ(::chown(QFile::encodeName(real).constData(), owner, owner), 0);
     const QString link = QDir(base.path()).filePath(QStringLiteral("atalho"));
     ASSERT_TRUE(QFile::link(real, link));
     const QString text = platform::tables::unfinishedRestoreText(link, mark, false, programs.path());
-    const QString command = QStringLiteral("'%1' --restaurar '/media/backup/VESTRINA-2026-12-15-070000' '%2'")
-                                .arg(script, QFileInfo(real).canonicalFilePath());
-    EXPECT_TRUE(text.contains(QStringLiteral(":\n\n") + command)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(":\n\n'%1' --restaurar "
+                                             "'/media/backup/VESTRINA-2026-12-15-070000' '%2'")
+                                  .arg(installed, QFileInfo(real).canonicalFilePath())))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("O programa será fechado sem gravar mais nada nesta "
                                              "pasta.")))
         << text.toStdString();
-    // Where the command is typed: as root, the same words for a folder of root's and a shop
-    // user's (the script does the work as the owner), and never another user's command.
-    EXPECT_TRUE(text.contains(QStringLiteral("(no terminal, como root):"))) << text.toStdString();
-    if (root) {
-        const uid_t shopUser = 65534;
-        ASSERT_EQ(::chown(QFile::encodeName(real).constData(), shopUser, shopUser), 0);
-        const QString shops =
-            platform::tables::unfinishedRestoreText(real, mark, true, programs.path());
-        EXPECT_TRUE(shops.contains(QStringLiteral("(no terminal, como root):\n\n") + command))
-            << shops.toStdString();
-        EXPECT_FALSE(shops.contains(QStringLiteral("runuser"))) << shops.toStdString();
-    }
 
     // A restore running now: to wait for it, and no command.
     platform::tables::RestoreMark running = mark;
@@ -1162,143 +1146,45 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
                              "e então abra o programa de novo.\n\n"
                              "Nada foi aberto nem gravado nesta pasta."));
 
-    // A script beside the programs that another user could change, or none: the command holds a
-    // placeholder said to be replaced, where the install puts the script and why that one does
-    // not serve; never a bare name, nor vestrina.INI's script. A mark that cannot be read gives
-    // the command too. A folder of root's with the sticky bit on the way is root's.
+    // No script beside the programs, or no programs' folder known: a placeholder said to be
+    // replaced, and where the install puts the script; never vestrina.INI's script. A mark that
+    // cannot be read gives the command too, with COPIA.
     platform::tables::RestoreMark unreadable;
     unreadable.path = mark.path;
     unreadable.fault = QStringLiteral("não diz a cópia");
-    const uid_t shopUser = 65534;
-    const QString shop = root ? QString::fromLocal8Bit(::getpwuid(shopUser)->pw_name) : QString();
-    struct Case {
-        const char* what;
-        bool needsRoot;
-        bool script;   // a script of root's (0755) is put in the programs' folder first
-        // Sets the programs' folder up; the folder given to the message (empty: none known),
-        // and why its script does not serve (empty: it does).
-        std::function<std::pair<QString, QString>(const QString& folder)> setUp;
-    };
-    const auto chownTo = [](const QString& path, uid_t uid) {
-        EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid), 0);
-    };
-    const auto chmodTo = [](const QString& path, mode_t mode) {
-        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-    };
-    const Case cases[] = {
-        {"nenhuma pasta dos programas conhecida", false, true,
-         [](const QString&) { return std::pair{QString(), QString()}; }},
-        {"o script não está ao lado dos programas", false, false,
-         [](const QString& folder) {
-             return std::pair{folder, QStringLiteral("esse arquivo não existe")};
-         }},
-        {"a pasta dos programas é do usuário da loja", true, true,
-         [&](const QString& folder) {
-             chownTo(folder, shopUser);
-             return std::pair{folder, QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
-                                                     "mudá-la")
-                                          .arg(folder, shop)};
-         }},
-        {"o script é do usuário da loja", true, true,
-         [&](const QString& folder) {
-             chownTo(QDir(folder).filePath(QStringLiteral("backup.py")), shopUser);
-             return std::pair{folder, QStringLiteral("o arquivo \"%1/backup.py\" é do usuário %2, "
-                                                     "que pode mudá-lo")
-                                          .arg(folder, shop)};
-         }},
-        {"o grupo grava na pasta dos programas", true, true,
-         [&](const QString& folder) {
-             chmodTo(folder, 0775);
-             return std::pair{folder, QStringLiteral("o grupo \"%1\" pode gravar na pasta \"%2\"")
-                                          .arg(QString::fromLocal8Bit(::getgrgid(0)->gr_name),
-                                               folder)};
-         }},
-        {"qualquer usuário grava no script", true, true,
-         [&](const QString& folder) {
-             chmodTo(QDir(folder).filePath(QStringLiteral("backup.py")), 0757);
-             return std::pair{folder, QStringLiteral("qualquer usuário pode gravar no arquivo "
-                                                     "\"%1/backup.py\"")
-                                          .arg(folder)};
-         }},
-        {"um link do root para um script numa pasta do usuário da loja", true, true,
-         [&](const QString& folder) {
-             const QString shops = QDir(folder).filePath(QStringLiteral("da-loja"));
-             EXPECT_TRUE(QDir().mkdir(shops));
-             EXPECT_TRUE(QFile::rename(QDir(folder).filePath(QStringLiteral("backup.py")),
-                                       QDir(shops).filePath(QStringLiteral("backup.py"))));
-             EXPECT_TRUE(QFile::link(QDir(shops).filePath(QStringLiteral("backup.py")),
-                                     QDir(folder).filePath(QStringLiteral("backup.py"))));
-             chownTo(shops, shopUser);
-             return std::pair{folder, QStringLiteral("\"%1/backup.py\" é um link simbólico")
-                                          .arg(folder)};
-         }},
-        {"um link do root para o script do root em outra pasta do root", true, true,
-         [&](const QString& folder) {
-             const QString other = QDir(folder).filePath(QStringLiteral("outra"));
-             EXPECT_TRUE(QDir().mkdir(other));
-             EXPECT_TRUE(QFile::rename(QDir(folder).filePath(QStringLiteral("backup.py")),
-                                       QDir(other).filePath(QStringLiteral("backup.py"))));
-             EXPECT_TRUE(QFile::link(QDir(other).filePath(QStringLiteral("backup.py")),
-                                     QDir(folder).filePath(QStringLiteral("backup.py"))));
-             return std::pair{folder, QStringLiteral("\"%1/backup.py\" é um link simbólico")
-                                          .arg(folder)};
-         }},
-        {"uma lista de acesso deixa o usuário da loja gravar na pasta dos programas", true, true,
-         [&](const QString& folder) {
-             EXPECT_EQ(QProcess::execute(QStringLiteral("setfacl"),
-                                         {QStringLiteral("-m"),
-                                          QStringLiteral("u:%1:rwx").arg(shop), folder}),
-                       0);
-             return std::pair{folder, QStringLiteral("a lista de acesso da pasta \"%1\" deixa o "
-                                                     "usuário %2 gravar nela")
-                                          .arg(folder, shop)};
-         }},
-        {"uma pasta do root dentro de uma pasta \"sticky\"", true, true,
-         [&](const QString& folder) {
-             chmodTo(QFileInfo(folder).path(), 01777);
-             return std::pair{folder, QString()};
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.needsRoot && !root)
-            continue;
-        const test_support::SharedFolder place;
-        const QString folder = place.file(QStringLiteral("bin"));
-        ASSERT_TRUE(QDir().mkdir(folder));
-        if (c.script) {
-            test_support::writeAll(QDir(folder).filePath(QStringLiteral("backup.py")),
-                                   "#!/bin/sh\n");
-            chmodTo(QDir(folder).filePath(QStringLiteral("backup.py")), 0755);
-        }
-        const auto [programsFolder, why] = c.setUp(folder);
+    const test_support::SharedFolder empty;
+    for (const QString& programsFolder : {empty.path(), QString()}) {
         for (const auto& told : {mark, unreadable}) {
             const QString said =
                 platform::tables::unfinishedRestoreText(data.path(), told, true, programsFolder);
-            const QString copy =
-                told.copy.isEmpty() ? QStringLiteral("COPIA") : QString::fromUtf8(told.copy);
             EXPECT_FALSE(said.contains(configured)) << said.toStdString();
-            if (!programsFolder.isEmpty() && why.isEmpty()) {
-                EXPECT_TRUE(said.contains(QStringLiteral("\n\n'%1' --restaurar '%2' '%3'\n\n")
-                                              .arg(QDir(folder).filePath(QStringLiteral("backup.py")),
-                                                   copy, data.path())))
-                    << said.toStdString();
-                EXPECT_FALSE(said.contains(placeholder)) << said.toStdString();
-                continue;
-            }
-            EXPECT_TRUE(said.contains(QStringLiteral("'%1' --restaurar '%2' '%3'")
-                                          .arg(placeholder, copy, data.path())))
-                << said.toStdString();
             EXPECT_TRUE(said.contains(
-                programsFolder.isEmpty()
-                    ? QStringLiteral("\n\nTroque \"%1\" pelo caminho do script de cópia de "
-                                     "segurança instalado, que a instalação põe ao lado dos "
-                                     "programas (bin/backup.py), numa pasta só do root.")
-                          .arg(placeholder)
-                    : notServing(QDir(folder).filePath(QStringLiteral("backup.py")), why)))
+                QStringLiteral(":\n\n'/caminho/do/backup.py' --restaurar '%1' '%2'\n\nTroque "
+                               "\"/caminho/do/backup.py\" pelo caminho do script de cópia de "
+                               "segurança instalado, que a instalação põe ao lado dos programas "
+                               "(bin/backup.py).")
+                    .arg(told.copy.isEmpty() ? QStringLiteral("COPIA")
+                                             : QString::fromUtf8(told.copy),
+                         data.path())))
                 << said.toStdString();
-            EXPECT_FALSE(said.contains(QStringLiteral(" backup.py"))) << said.toStdString();
         }
     }
     qunsetenv("VESTRINA_PASTA_PROGRAMA");
+
+    // A table whose file is in a sub-folder of the marked data folder: refused, nothing made.
+    const QString sub = data.file(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkdir(sub));
+    test_support::writeAll(data.file(QStringLiteral("RESTAURACAO.INCOMPLETA")),
+                           "{\"formato\": 2, \"copia\": \"/media/backup/VESTRINA\"}\n");
+    TableSet set(data.path());
+    set.setFileName(pecaTable().decl(), QStringLiteral("sub/ROUPA"));
+    auto& table = set.instance(pecaTable().decl());
+    for (const Status& s : {table.create(), table.createMissing(), table.open()}) {
+        EXPECT_TRUE(platform::tables::refusedForUnfinishedRestore(s))
+            << s.runtimeText.toStdString();
+        EXPECT_TRUE(s.engineText.startsWith(QStringLiteral("A pasta de dados \"%1\" ficou no meio")
+                                                .arg(data.path())))
+            << s.engineText.toStdString();
+    }
+    EXPECT_TRUE(QDir(sub).isEmpty());
 }

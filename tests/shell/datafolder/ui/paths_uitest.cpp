@@ -375,8 +375,12 @@ void PathsWindowsTest::aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend()
                                           : QStringLiteral("o disco está somente para leitura"))),
              qPrintable(told));
     if (permissions)
-        QVERIFY2(told.contains(QStringLiteral("sudo mkdir -p \"%1\" && sudo chown ").arg(wanted)),
+        QVERIFY2(told.contains(QStringLiteral("Peça ao administrador do computador que crie a "
+                                              "pasta \"%1\" e a dê a este usuário")
+                                   .arg(wanted)),
                  qPrintable(told));
+    for (const char* command : {"sudo", "mkdir", "chown", "no terminal"})
+        QVERIFY2(!told.contains(QLatin1String(command)), qPrintable(told));
     QVERIFY2(told.endsWith(QStringLiteral("Depois, responda \"Sim\" de novo à pergunta que vem a "
                                           "seguir.")),
              qPrintable(told));
