@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace shell {
 
@@ -22,8 +23,10 @@ QString backupRefusedForRoot(const ProcessUsers& users, const QString& dataFolde
     if (!users.root())
         return {};
     const QString folder = QDir::cleanPath(platform::ini::normalizePath(dataFolder));
+    // Whose it is, at the end of the links the copy would follow.
+    const QString real = QFileInfo(folder).canonicalFilePath();
     const platform::files::FolderWriters writers =
-        platform::files::folderWriters(QFile::encodeName(folder));
+        platform::files::folderWriters(QFile::encodeName(real.isEmpty() ? folder : real));
     const QString shown = platform::files::shownPath(folder);
     const QString session = QStringLiteral("entre no computador como esse usuário (na tela de "
                                            "entrada, não com su num terminal do root) e faça a "

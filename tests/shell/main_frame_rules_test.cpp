@@ -282,8 +282,8 @@ TEST(MainFrameRules, theBackupProgramIsTheScriptBesideTheProgramsUnlessOneIsConf
 // The backup asked of a program run as root (a real or an effective id of 0) is refused with
 // the program's own message: whose copy it is (the data folder's owner, named, in that user's
 // own session, not through su from root's terminal), or, for a folder of root's, to ask the
-// administrator of the computer; the folder named with what is not printed escaped; no command.
-// A shop user's program is not refused.
+// administrator of the computer; the folder named with what is not printed escaped, and judged
+// at the end of its links; no command. A shop user's program is not refused.
 TEST(MainFrameRules, aProgramRunAsRootStartsNoBackupAndSaysWhoMakesTheCopy)
 {
     constexpr uid_t ShopUser = 65534;
@@ -326,6 +326,17 @@ TEST(MainFrameRules, aProgramRunAsRootStartsNoBackupAndSaysWhoMakesTheCopy)
         EXPECT_FALSE(text.contains(QChar(0x2028))) << text.toStdString();
         for (const char* command : {"sudo", "su -", "chown", "backup.py", "'"})
             EXPECT_FALSE(text.contains(QLatin1String(command))) << text.toStdString();
+    }
+    // A folder named through a link is judged by the folder the link leads to.
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), ShopUser, ShopUser), 0);
+        const QString link = base.file(QStringLiteral("atalho"));
+        ASSERT_TRUE(QFile::link(folder, link));
+        const QString text = backupRefusedForRoot({0, 0}, link);
+        EXPECT_TRUE(text.contains(QStringLiteral("pelo usuário nobody, dono da pasta de dados "
+                                                 "\"%1\"")
+                                      .arg(link)))
+            << text.toStdString();
     }
 }
 
