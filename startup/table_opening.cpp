@@ -361,9 +361,8 @@ QString otherUsersFilesText(const QString& folder, const QString& filePath)
         const QString owner = systemUserName(st.st_uid);
         return QStringLiteral("Os arquivos da pasta \"%1\" pertencem ao usuário \"%2\" do "
                               "sistema (por exemplo \"%3\"), e este usuário não pode gravar "
-                              "neles. Use o programa com o usuário \"%2\", como diz o README, "
-                              "ou peça ao administrador do computador que dê os arquivos da pasta "
-                              "a este usuário.")
+                              "neles. Use o programa com o usuário \"%2\", como diz o README; "
+                              "se não puder, peça ajuda ao administrador do computador.")
             .arg(shownPath(folder), shownPath(owner),
                  shownPath(QFileInfo(file).fileName()));
     }

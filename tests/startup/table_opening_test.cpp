@@ -883,8 +883,8 @@ TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder
         {"the folder opened to the second user", everyone,
          "Os arquivos da pasta \"%1\" pertencem ao usuário \"root\" do sistema (por exemplo "
          "\"Messages.TPS\"), e este usuário não pode gravar neles. Use o programa com o usuário "
-         "\"root\", como diz o README, ou peça ao administrador do computador que dê os arquivos "
-         "da pasta a este usuário."},
+         "\"root\", como diz o README; se não puder, peça ajuda ao administrador do "
+         "computador."},
         {"the folder closed to the second user", readOnlyToOthers,
          "A pasta \"%1\" é somente leitura para este usuário: o programa não pode gravar nela"},
     };
