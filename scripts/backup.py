@@ -1622,11 +1622,15 @@ def shell_quoted(text):
     return "$'%s'" % "".join(out)
 
 
+# An option of this script, as a command gives it: its own word, never a name.
+OPTION = re.compile(r"^--[a-z]+(-[a-z]+)*$")
+
+
 def shell_command(*words):
-    """A command for the user's own terminal: each of `words` (the program, its options, the
-    names) exactly one shell word (shell_quoted), so that whatever a name holds, the command
-    names that path and runs nothing else."""
-    return " ".join(shell_quoted(word) for word in words)
+    """A command for the user's own terminal: each of `words` (the program and the names, every
+    one a path) exactly one shell word (shell_quoted), an option of this script as it is, so that
+    whatever a name holds, the command names that path and runs nothing else."""
+    return " ".join(word if OPTION.match(word) else shell_quoted(word) for word in words)
 
 
 def restore_command(copy, folder):

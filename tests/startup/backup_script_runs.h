@@ -1,7 +1,7 @@
 #pragma once
 // Runs of the backup command (scripts/backup.py) for its tests: the command as an install has it,
-// run to its end with what it said, and the server a run made as root meets, with the shop's
-// user and root's own files.
+// run to its end with what it said by the shop's user (the script refuses root), and a server with
+// the shop user's data folder beside root's own files.
 
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
@@ -65,7 +65,39 @@ inline ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedT
     return run;
 }
 
-// Runs `program` (the backup command, or something that runs it) to its end.
+const QString& backupScript();
+
+// The shop's user of the tests run as root ("nobody" here): the owner of the data folder and of
+// the destination there, and the user the script's runs are made as.
+constexpr uid_t ShopUser = 65534;
+constexpr gid_t ShopGroup = 65534;
+
+// `program` and its `arguments` as the shop's user runs them. The script refuses root, and the
+// tests make their folders as root: run from a test running as root, the command is started as
+// the shop's user, keeping only the rights to read and write those folders (and to give a file
+// its owner, as a copy of a shop's own folder does), which a shop's own data folder gives its
+// owner. Run otherwise, as it is.
+inline QStringList asShopsUser(const QString& program, const QStringList& arguments)
+{
+    if (::geteuid() != 0)
+        return QStringList{program} + arguments;
+    const QString rights = QStringLiteral("+dac_override,+dac_read_search,+fowner,+chown,+fsetid");
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(ShopUser),
+                       QStringLiteral("--regid=%1").arg(ShopGroup),
+                       QStringLiteral("--clear-groups"), QStringLiteral("--inh-caps=") + rights,
+                       QStringLiteral("--ambient-caps=") + rights, QStringLiteral("--"), program}
+        + arguments;
+}
+
+// Starts the backup command with `arguments`, as the shop's user (asShopsUser).
+inline void startScript(QProcess& script, const QStringList& arguments)
+{
+    const QStringList command = asShopsUser(backupScript(), arguments);
+    script.start(command.front(), command.mid(1));
+}
+
+// Runs `program` (the backup command, or something that runs it) to its end; the backup
+// command itself as the shop's user (asShopsUser).
 inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
@@ -73,14 +105,14 @@ inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
     script.setProcessEnvironment(runEnvironment(env));
     QElapsedTimer clock;
     clock.start();
-    script.start(program, arguments);
+    const QStringList command = program == backupScript() ? asShopsUser(program, arguments)
+                                                          : QStringList{program} + arguments;
+    script.start(command.front(), command.mid(1));
     return finish(script, clock);
 }
 
 // The backup command as an install has it: a copy of the script in a folder of its own that only
-// its owner writes, in a folder every user reaches. Run as root the script refuses a place another
-// user could change, so the runs do not depend on who owns the tree the tests were built from;
-// the shop user's runs reach it too.
+// its owner writes, in a folder every user reaches: the shop user's runs reach it.
 inline const QString& backupScript()
 {
     static const test_support::SharedFolder bin;
@@ -99,11 +131,6 @@ inline QStringList copies(const QString& destination)
     return QDir(destination).entryList({QStringLiteral("VESTRINA-*")},
                                        QDir::Dirs | QDir::Hidden);
 }
-
-// The shop's user of the tests run as root ("nobody" here): the owner of the data folder and of
-// the destination there, whose moves a run made as root meets.
-constexpr uid_t ShopUser = 65534;
-constexpr gid_t ShopGroup = 65534;
 
 inline QString accountName(uid_t uid)
 {
