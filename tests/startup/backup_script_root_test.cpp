@@ -57,7 +57,8 @@ TEST(BackupScript, everyRunOfRootsIsRefusedAtOnceWithNothingReadNorChanged)
     const QString destination = base.file(QStringLiteral("copias"));
     const QString program = base.file(QStringLiteral("programa"));
     const QString home = base.file(QStringLiteral("casa"));
-    ASSERT_TRUE(QDir().mkpath(destination) && QDir().mkpath(program) && QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(destination) && QDir().mkpath(program) && QDir().mkpath(home)
+                && QDir().mkpath(data));
     startup_test::seedWholeOrders(data, 1);
     // A whole copy of the folder, made by its owner's run, for the restores.
     ASSERT_TRUE(startup_test::giveTree(base.path(), ShopUser, ShopGroup));

@@ -72,21 +72,42 @@ const QString& backupScript();
 constexpr uid_t ShopUser = 65534;
 constexpr gid_t ShopGroup = 65534;
 
-// `program` and its `arguments` as the shop's user runs them. The script refuses root, and the
-// tests make their folders as root: run from a test running as root, the command is started as
-// the shop's user, keeping only the rights to read and write those folders (and to give a file
-// its owner, as a copy of a shop's own folder does), which a shop's own data folder gives its
-// owner. Run otherwise, as it is.
+// `program` and its `arguments` as the shop's user runs them. The script refuses root: run from
+// a test running as root, the command is started as the shop's user. On a data folder of that
+// user's (the last argument, as the script takes it), with that user's rights alone; on a folder
+// the test made as root, with the rights to read and write it too (and to give a file its owner,
+// as a copy of a shop's own folder does), which a shop's own data folder gives its owner. Run
+// otherwise, as it is.
 inline QStringList asShopsUser(const QString& program, const QStringList& arguments)
 {
     if (::geteuid() != 0)
         return QStringList{program} + arguments;
-    const QString rights = QStringLiteral("+dac_override,+dac_read_search,+fowner,+chown,+fsetid");
-    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(ShopUser),
-                       QStringLiteral("--regid=%1").arg(ShopGroup),
-                       QStringLiteral("--clear-groups"), QStringLiteral("--inh-caps=") + rights,
-                       QStringLiteral("--ambient-caps=") + rights, QStringLiteral("--"), program}
-        + arguments;
+    struct stat st {};
+    const bool shops = !arguments.isEmpty()
+        && ::stat(QFile::encodeName(arguments.last()).constData(), &st) == 0
+        && st.st_uid == ShopUser;
+    QStringList command{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(ShopUser),
+                        QStringLiteral("--regid=%1").arg(ShopGroup),
+                        QStringLiteral("--clear-groups")};
+    if (!shops) {
+        const QString rights =
+            QStringLiteral("+dac_override,+dac_read_search,+fowner,+chown,+fsetid");
+        command << QStringLiteral("--inh-caps=") + rights << QStringLiteral("--ambient-caps=") + rights;
+    }
+    // A harness runs on the interpreter the script's first line names, which every user reaches
+    // (the test's own python3 may be in root's home).
+    const bool python = program.endsWith(QStringLiteral("/python3"));
+    return command << QStringLiteral("--")
+                   << (python ? QStringLiteral("/usr/bin/python3") : program) << arguments;
+}
+
+// The words a shell line puts before the backup command to run it with `arguments` as the shop's
+// user (asShopsUser); none when the tests do not run as root.
+inline QString shopsUserWords(const QStringList& arguments)
+{
+    QStringList command = asShopsUser(QString(), arguments);
+    command = command.mid(0, command.size() - arguments.size() - 1);
+    return command.isEmpty() ? QString() : command.join(QLatin1Char(' ')) + QLatin1Char(' ');
 }
 
 // Starts the backup command with `arguments`, as the shop's user (asShopsUser).
@@ -97,7 +118,8 @@ inline void startScript(QProcess& script, const QStringList& arguments)
 }
 
 // Runs `program` (the backup command, or something that runs it) to its end; the backup
-// command itself as the shop's user (asShopsUser).
+// command itself as the shop's user (asShopsUser): a harness that runs the script as its main
+// program goes through runAsShopsUser.
 inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
@@ -109,6 +131,15 @@ inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
                                                           : QStringList{program} + arguments;
     script.start(command.front(), command.mid(1));
     return finish(script, clock);
+}
+
+// Runs `program` to its end as the shop's user (asShopsUser): a harness that runs the script as
+// its main program, which refuses root.
+inline ScriptRun runAsShopsUser(const QString& program, const QStringList& arguments,
+                                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    const QStringList command = asShopsUser(program, arguments);
+    return runToEnd(command.front(), command.mid(1), env);
 }
 
 // The backup command as an install has it: a copy of the script in a folder of its own that only

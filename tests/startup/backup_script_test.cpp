@@ -80,8 +80,7 @@ void startBackUp(QProcess& script, const QString& data, const QString& destinati
                  QStringList more = {})
 {
     script.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
-    script.start(backupScript(),
-                 more << QStringLiteral("--destino") << destination << data);
+    startup_test::startScript(script, more << QStringLiteral("--destino") << destination << data);
 }
 
 // A run at closing started and left running, through a stand-in that sets the bounds of its
@@ -267,9 +266,13 @@ bool canMountPrivately()
 
 ScriptRun backUpMounted(const QString& setup, const QString& data, const QString& destination)
 {
+    // The mounts are made as root; the script is then run as the shop's user.
     return runToEnd(QStringLiteral("unshare"),
                     {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                     setup + QStringLiteral(" && exec \"$0\" --destino \"$2\" \"$1\""),
+                     setup + QStringLiteral(" && exec ")
+                         + startup_test::shopsUserWords({QStringLiteral("--destino"), destination,
+                                                         data})
+                         + QStringLiteral("\"$0\" --destino \"$2\" \"$1\""),
                      backupScript(), data, destination});
 }
 
@@ -1016,7 +1019,7 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString recordFile = notes.file(QStringLiteral("registro"));
     env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
-    const ScriptRun done = runToEnd(python,
+    const ScriptRun done = startup_test::runAsShopsUser(python,
                                     {QStringLiteral(FLUSH_RECORDER), backupScript(),
                                      QStringLiteral("--destino"), destination.path(), data.path()},
                                     env);
@@ -1285,8 +1288,8 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
     const QString loop = QStringLiteral(
         "O caminho \"%1\" é um link simbólico para \"%2\", mas os links formam um laço (um aponta "
         "para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte para a pasta "
-        "certa (no terminal: ln -sfn /caminho/da/pasta \"%1\") e repita a cópia. Nada foi "
-        "copiado.\n");
+        "certa (quem grava na pasta \"%3\" pode corrigi-lo; se este usuário não pode, peça ao "
+        "administrador do computador que o corrija) e repita a cópia. Nada foi copiado.\n");
     const QString pen = media.file(QStringLiteral("pen"));
     const QString unplugged = media.file(QStringLiteral("disco/copias"));
     const QString cycle = media.file(QStringLiteral("ciclo"));
@@ -1306,14 +1309,14 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
         {"--destino, a link to a disk not plugged in", data.path(), pen,
          nowhere.arg(pen, unplugged)},
         {"--destino under links that loop", data.path(), cycle + QStringLiteral("/copias"),
-         loop.arg(cycle, back)},
+         loop.arg(cycle, back, media.path())},
         {"the default destination, a link to itself", data.path(), {},
-         loop.arg(homeCopies, homeCopies)},
+         loop.arg(homeCopies, homeCopies, home.path())},
         {"the data folder, links that loop", back, media.file(QStringLiteral("outra")),
-         loop.arg(back, cycle)},
+         loop.arg(back, cycle, media.path())},
         // Into a destination that is there: not even its log is made.
         {"the data folder, links that loop, into a destination there", back, media.path(),
-         loop.arg(back, cycle)},
+         loop.arg(back, cycle, media.path())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1409,9 +1412,7 @@ QStringList readmeCommands(const QString& text, const QString& heading)
 // it); it then holds the copy's files and no others: a sub-folder with its file, a file starting
 // with a dot, and nothing of what the folder held before, a file starting with a dot included.
 // Each file and sub-folder comes back with the owner, group and mode it had when the copy was
-// made: run as root on the shop's system user's folder (here another user and group), the copy is
-// made as that user and keeps them, and the restore run as root gives the files back to that
-// user, who could not write them otherwise.
+// made: the shop's system user's folder, copied and restored by that user in its own session.
 TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
 {
     // The commands: the block of lines indented as code under the step.
@@ -1449,17 +1450,11 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
         return out;
     };
     if (::geteuid() == 0) {
-        // The folder is the shop's user's, as the shop sets it up: run as root, the copy is
-        // made as that user, into a destination given to that user (the README's step 2). (A
-        // folder of root's own holding a sub-folder the shop's user may write, as FOTOS is, is
-        // refused: that user could lead a copy made as root to root's files.)
-        for (const auto& [name, kept] : attributes(data)) {
-            const QByteArray path =
-                QFile::encodeName(QDir(data).filePath(QString::fromStdString(name)));
-            ASSERT_EQ(::lchown(path.constData(), 1, 1), 0) << name;
-        }
-        ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 1, 1), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(destination.path()).constData(), 1, 1), 0);
+        // The folder is the shop's user's, as the shop sets it up, and so is the destination
+        // (the README's step 2).
+        ASSERT_TRUE(startup_test::giveTree(data, startup_test::ShopUser, startup_test::ShopGroup));
+        ASSERT_TRUE(startup_test::giveTree(destination.path(), startup_test::ShopUser,
+                                           startup_test::ShopGroup));
     }
     auto original = attributes(data);
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
@@ -1476,7 +1471,7 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     // The folder as the shop shares it, and what it came to hold since the copy.
     const QByteArray folder = QFile::encodeName(data);
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(folder.constData(), 1, 1), 0);   // another user, another group
+        ASSERT_EQ(::chown(folder.constData(), startup_test::ShopUser, startup_test::ShopGroup), 0);
     }
     ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
     struct stat shared {};
@@ -1493,8 +1488,16 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     script.replace(QStringLiteral("/opt/vestrina/bin/backup.py"), backupScript());
     script.replace(QStringLiteral("/srv/vestrina"), server.path());
     script.replace(QStringLiteral("/media/backup/VESTRINA-…"), copy);
+    // Typed in the shop user's session.
+    const QStringList shell{QStringLiteral("sh"), QStringLiteral("-e"), QStringLiteral("-c"), script};
     const ScriptRun restored =
-        runToEnd(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
+        ::geteuid() == 0
+            ? runToEnd(QStringLiteral("setpriv"),
+                       QStringList{QStringLiteral("--reuid=%1").arg(startup_test::ShopUser),
+                                   QStringLiteral("--regid=%1").arg(startup_test::ShopGroup),
+                                   QStringLiteral("--clear-groups")}
+                           + shell)
+            : runToEnd(shell.front(), shell.mid(1));
     ASSERT_EQ(restored.exitCode, 0) << script.toStdString() << "\n" << restored.err.toStdString();
 
     struct stat after {};
@@ -1541,13 +1544,6 @@ using startup_test::ShopServer;
 using startup_test::ShopTable;
 using startup_test::ShopUser;
 
-// The name of the group `gid`, as the messages name it.
-QString groupName(gid_t gid)
-{
-    const group* entry = ::getgrgid(gid);
-    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
-}
-
 // The entries without the tables' lock files (which a restore keeps in the data folder).
 Entries withoutLocks(Entries entries)
 {
@@ -1589,7 +1585,7 @@ QString runnableCommand(QString command)
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
 ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
 {
-    return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+    return startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                     QStringList{QStringLiteral(BACKUP_WITH_MOVES)} << moves << backupScript()
                                                                    << arguments);
 }
@@ -1896,6 +1892,11 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
     FolderAndCopy f;
     ASSERT_FALSE(f.copy.isEmpty());
     test_support::writeAll(QDir(f.data).filePath(QStringLiteral("EXTRA/nota.txt")), "nota");
+    // The shop user's folders, given that user's command.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(startup_test::giveTree(f.base.path(), startup_test::ShopUser,
+                                           startup_test::ShopGroup));
+    }
     const QString before = QDir(f.base.path()).filePath(QStringLiteral("antes"));
     ASSERT_TRUE(copyTree(f.data, before));
     const auto old = dataFiles(before);
@@ -1976,21 +1977,30 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
             if (!copyRefused && left != old) {
                 copyRefused = true;
                 const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
+                if (::geteuid() == 0) {
+                    ASSERT_TRUE(startup_test::giveTree(elsewhere, startup_test::ShopUser,
+                                                       startup_test::ShopGroup));
+                }
                 const ScriptRun copy = backUp(f.data, elsewhere);
                 EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString();
                 EXPECT_TRUE(copy.err.contains(QStringLiteral(
                     "tem uma restauração que não terminou (o arquivo \"RESTAURACAO.INCOMPLETA\" "
                     "nela): ela tem parte do que tinha e parte de uma cópia. Repita a "
-                    "restauração da cópia \"%1\" (no terminal, como root: %2); se essa cópia "
-                    "não existe mais, restaure outra cópia")
+                    "restauração da cópia \"%1\" (na sessão do usuário %2, dono da pasta: "
+                    "entre no computador como esse usuário, não com su a partir do terminal do "
+                    "root, e digite no terminal: %3); se essa cópia não existe mais, restaure "
+                    "outra cópia")
                                                     .arg(QFileInfo(f.copy).canonicalFilePath(),
+                                                         accountName(::geteuid() == 0
+                                                                         ? startup_test::ShopUser
+                                                                         : ::geteuid()),
                                                          restoreCommand(f.copy, f.data))))
                     << copy.err.toStdString();
                 EXPECT_TRUE(copies(elsewhere).isEmpty());
             }
         }
         const ScriptRun next =
-            runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), again});
+            startup_test::runAsShopsUser(QStringLiteral("sh"), {QStringLiteral("-c"), again});
         EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
         EXPECT_EQ(dataFiles(f.data), restored);
         EXPECT_FALSE(QFileInfo::exists(mark));
@@ -2014,7 +2024,7 @@ TEST(BackupScript, theMarkIsOnTheDiskBeforeTheFirstRemovalAndGoesAfterTheLastFlu
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString recordFile = notes.file(QStringLiteral("registro"));
     env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
-    const ScriptRun done = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+    const ScriptRun done = startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                                     {QStringLiteral(FLUSH_RECORDER), backupScript(),
                                      QStringLiteral("--restaurar"), f.copy, f.data},
                                     env);
@@ -2077,7 +2087,7 @@ os.write = write
 sys.argv = sys.argv[1:]
 runpy.run_path(sys.argv[0], run_name="__main__")
 )");
-    const ScriptRun refused = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+    const ScriptRun refused = startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                                        {QStringLiteral("-c"), full, backupScript(),
                                         QStringLiteral("--restaurar"), f.copy, f.data});
     EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
@@ -2236,7 +2246,7 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 )");
     const auto run = [&](const char* lister, const QStringList& arguments) {
         test_support::writeAll(journal, QByteArray(512, '\0'));
-        return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+        return startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                         QStringList{QStringLiteral("-c"), goneAfterListing, journal,
                                     QString::fromLatin1(lister), backupScript()}
                             << arguments);
@@ -2326,14 +2336,21 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
         ASSERT_TRUE(station) << error.toStdString();
     }
     ASSERT_TRUE(QFileInfo(QDir(data).filePath(QStringLiteral("CONECTADOS"))).isDir());
+    // The shop user's data folder and copy disk, as the install and the first start leave them.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(startup_test::giveTree(data, startup_test::ShopUser, startup_test::ShopGroup));
+        ASSERT_TRUE(startup_test::giveTree(backupDisk, startup_test::ShopUser,
+                                           startup_test::ShopGroup));
+    }
     const auto onThisMachine = [&](QString command) {
         command.replace(QStringLiteral("/opt/vestrina/bin/backup.py"), backupScript());
         command.replace(QStringLiteral("/srv/"), server + QLatin1Char('/'));
         command.replace(QStringLiteral("/media/"), disk + QLatin1Char('/'));
         return command;
     };
+    // Typed in the shop user's session.
     const auto sh = [](const QString& command) {
-        return runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        return startup_test::runAsShopsUser(QStringLiteral("sh"), {QStringLiteral("-c"), command});
     };
 
     // The copy, as the README gives it.
@@ -2389,7 +2406,7 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
     const ScriptRun refusedCopy = backUp(data, QDir(backupDisk).filePath(QStringLiteral("danificada")));
     EXPECT_EQ(refusedCopy.exitCode, 3) << refusedCopy.err.toStdString();
     const QString command = restoreCommand(copy, data);
-    EXPECT_TRUE(refusedCopy.err.contains(QStringLiteral("(no terminal, como root: %1)").arg(command)))
+    EXPECT_TRUE(refusedCopy.err.contains(QStringLiteral("digite no terminal: %1)").arg(command)))
         << refusedCopy.err.toStdString();
     const ScriptRun completed = sh(runnableCommand(command));
     EXPECT_EQ(completed.exitCode, 0) << completed.err.toStdString();
@@ -2486,7 +2503,8 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
 // Nothing is removed unless everything can be: a sub-folder of root's in the shop's data folder
 // (named to sort after the tables), whose files the restore, made as the folder's owner, cannot
 // remove, and a disk mounted in the folder are named and refused before anything is removed,
-// with the way on; the folder, the disk's files included, stays as it was, and unmarked.
+// with who can take them out (its owner, the computer's administrator) and no command; the
+// folder, the disk's files included, stays as it was, and unmarked.
 TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
 {
     if (::geteuid() != 0)
@@ -2508,10 +2526,12 @@ TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err.toStdString(),
               QStringLiteral("Não foi possível restaurar: \"%1\" é uma pasta do usuário root, e o "
-                             "usuário %2, que faz a restauração, dono da pasta de dados, não pode "
-                             "apagar o que há nela. Nada foi apagado da pasta de dados \"%3\" (do "
-                             "usuário %2). Tire-o da pasta de dados (veja antes o que é: não é da "
-                             "cópia) e repita a restauração. Nada foi restaurado.\n")
+                             "usuário %2, que faz a restauração, não pode apagar o que há nela. "
+                             "Nada foi apagado da pasta de dados \"%3\" (do usuário %2). Só o "
+                             "usuário root, dono dele, ou o administrador do computador pode "
+                             "tirá-lo dali: peça a um deles que o tire da pasta de dados (veja "
+                             "antes o que é: não é da cópia) e repita a restauração. Nada foi "
+                             "restaurado.\n")
                   .arg(roots, shop, server.data)
                   .toStdString());
     EXPECT_EQ(entriesOf(server.data), before);
@@ -2530,19 +2550,20 @@ TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
     const ScriptRun mounted = runToEnd(
         QStringLiteral("unshare"),
         {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("mount -t tmpfs disco \"$1\" && echo foto > \"$1/foto-do-disco\" && "
-                        "\"$0\" --restaurar \"$2\" \"$3\"; status=$?; "
-                        "test -f \"$1/foto-do-disco\" || exit 99; exit $status"),
+         QStringLiteral("mount -t tmpfs disco \"$1\" && echo foto > \"$1/foto-do-disco\" && ")
+             + startup_test::shopsUserWords({QStringLiteral("--restaurar"), copy, server.data})
+             + QStringLiteral("\"$0\" --restaurar \"$2\" \"$3\"; status=$?; "
+                              "test -f \"$1/foto-do-disco\" || exit 99; exit $status"),
          backupScript(), sub, copy, server.data});
     EXPECT_EQ(mounted.exitCode, 1) << mounted.out.toStdString();
     EXPECT_EQ(mounted.err.toStdString(),
               QStringLiteral("Não foi possível restaurar: \"%1\" é um ponto de montagem (há um "
                              "disco montado ali, dentro da pasta de dados), e a restauração não "
                              "apaga o que há num disco. Nada foi apagado da pasta de dados \"%2\" "
-                             "(do usuário %3). Desmonte o disco (no terminal: umount \"%1\"), "
-                             "repita a restauração, e então ponha nesse disco o que a restauração "
-                             "pôs em \"%1\" (as fotos, por exemplo) e monte-o ali de novo. Nada foi "
-                             "restaurado.\n")
+                             "(do usuário %3). Peça ao administrador do computador que desmonte "
+                             "esse disco; repita então a restauração, e peça que ponha nesse disco "
+                             "o que a restauração pôs em \"%1\" (as fotos, por exemplo) e o monte "
+                             "ali de novo. Nada foi restaurado.\n")
                   .arg(sub, server.data, shop)
                   .toStdString());
     EXPECT_EQ(entriesOf(server.data), unmounted);
@@ -2749,10 +2770,6 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
          }},
         withInside("uma pasta com a lista de uma cópia dentro", "com-lista",
                    "FOTOS/LISTA-DA-COPIA.json", "a lista de uma cópia"),
-        withInside("uma pasta com o registro de um destino dentro", "com-registro",
-                   "FOTOS/backup.log", "o registro das cópias de um destino"),
-        withInside("uma pasta com a trava de um destino dentro", "com-trava",
-                   "FOTOS/backup.lck", "o registro das cópias de um destino"),
         {"a pasta do programa",
          [&] {
              const QString program = dataLike("programa");
@@ -2841,8 +2858,7 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
 // What a restore says is what happened: a copy changed while it is restored stops the restore,
 // told as a copy that no longer matches its list, with another copy to restore (and that copy
 // is then refused by its list, while another one completes the restore); the copies' destination
-// given as the copy is named as such, with the latest copy in it to give instead; run as root,
-// a refusal of a folder whose path holds "cópia" names that path as it is.
+// given as the copy is named as such, with the latest copy in it to give instead.
 TEST(BackupScript, aRestoreSaysWhatHappened)
 {
     FolderAndCopy f;
@@ -2892,26 +2908,6 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
                   .toStdString());
     EXPECT_EQ(entriesOf(f.data), dataBefore);
 
-    if (::geteuid() != 0)
-        return;
-    // A data folder of root's that the shop's group writes, in a folder named "cópias".
-    const QString named = QDir(folderIn(f.base.path(), QStringLiteral("cópias-da-loja")))
-                              .filePath(QStringLiteral("dados"));
-    ASSERT_TRUE(copyTree(f.data, named));
-    ASSERT_EQ(::chown(QFile::encodeName(named).constData(), 0, startup_test::ShopGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(named).constData(), 0775), 0);
-    const Entries namedBefore = entriesOf(named);
-    const ScriptRun shared = restoreRun(before, named);
-    EXPECT_EQ(shared.exitCode, 1);
-    // Others may write it: no data folder, and no advice gives it away.
-    EXPECT_EQ(shared.err.toStdString(),
-              QStringLiteral("\"%1\" não é uma pasta de dados do sistema: o grupo \"%2\" pode "
-                             "gravar na pasta \"%1\", e uma pasta de dados é de um só usuário (o "
-                             "da loja). Dê a pasta de dados da loja, a que o programa usa, e "
-                             "repita a restauração. Nada foi restaurado.\n")
-                  .arg(named, groupName(startup_test::ShopGroup))
-                  .toStdString());
-    EXPECT_EQ(entriesOf(named), namedBefore);
 }
 
 // A name that holds a newline (a link's target, a file of a copy, a folder of the folder given)
@@ -2991,10 +2987,10 @@ TEST(BackupScript, aNewlineInANameStartsNoLineOfItsOwn)
     }
 }
 
-// Run as root on the shop's folder, the restore empties only what its survey found there, and
-// only what its user may remove: a file that appears in the folder, or a table swapped for
-// another file, between the survey and the emptying stops it before it removes anything (told,
-// the folder otherwise as it was, and unmarked); another user's file in a sticky sub-folder of
+// On the shop's folder, the restore empties only what its survey found there, and only what its
+// user may remove: a file that appears in the folder, or a table swapped for another file,
+// between the survey and the emptying stops it before it removes anything (told as a station at
+// work, status 2, the folder otherwise as it was, and unmarked); another user's file in a sticky sub-folder of
 // root's, which the shop's user may not remove, is refused before anything is removed; one in a
 // sticky sub-folder of the shop user's own is removed with the rest.
 TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
@@ -3002,6 +2998,11 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user's file, and a folder of root's, in the shop's folder need root";
     const QString shop = accountName(ShopUser);
+    // A station at work: nothing of the copy is in yet.
+    const QString InUse = QStringLiteral(
+        "\"%1\" apareceu na pasta de dados depois que a restauração a conferiu: alguma estação "
+        "está trabalhando nela, o sistema está em uso.\nFeche o sistema em todas as estações, faça "
+        "a cópia da pasta (passo 2 da restauração) e repita a restauração. Nada foi restaurado.\n");
     struct Case {
         const char* what;
         std::function<QStringList(const ShopServer&)> setUp;   // the shop user's moves
@@ -3023,12 +3024,8 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
              return QStringList{
                  QStringLiteral("empty_folder:1:antes:echo novo > '%1/A-NOVO.TXT'").arg(s.data)};
          },
-         [](const ShopServer& s) {
-             return QStringLiteral("Não foi possível restaurar: \"%1/A-NOVO.TXT\" apareceu na "
-                                   "pasta de dados, ou foi trocado, depois que ela foi conferida "
-                                   "(outro programa ou usuário grava nela). Nada foi "
-                                   "restaurado.\n")
-                 .arg(s.data);
+         [&](const ShopServer& s) {
+             return InUse.arg(s.data + QStringLiteral("/A-NOVO.TXT"));
          }},
         {"uma tabela trocada por outro arquivo depois da conferência",
          [](const ShopServer& s) {
@@ -3037,12 +3034,8 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
                                                "'%1/ITENS.TPS'")
                                     .arg(s.data)};
          },
-         [](const ShopServer& s) {
-             return QStringLiteral("Não foi possível restaurar: \"%1/ITENS.TPS\" apareceu na "
-                                   "pasta de dados, ou foi trocado, depois que ela foi conferida "
-                                   "(outro programa ou usuário grava nela). Nada foi "
-                                   "restaurado.\n")
-                 .arg(s.data);
+         [&](const ShopServer& s) {
+             return InUse.arg(s.data + QStringLiteral("/ITENS.TPS"));
          }},
         {"o arquivo de outro usuário numa pasta \"sticky\" do root",
          [&](const ShopServer& s) {
@@ -3053,9 +3046,10 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
              return QStringLiteral("Não foi possível restaurar: \"%1/zz-fotos/foto-do-outro.jpg\" "
                                    "é do usuário %2, numa pasta com o bit \"sticky\", em que só o "
                                    "dono apaga o que é seu. Nada foi apagado da pasta de dados "
-                                   "\"%1\" (do usuário %3). Tire-o da pasta de dados (veja antes o "
-                                   "que é: não é da cópia) e repita a restauração. Nada foi "
-                                   "restaurado.\n")
+                                   "\"%1\" (do usuário %3). Só o usuário %2, dono dele, ou o "
+                                   "administrador do computador pode tirá-lo dali: peça a um "
+                                   "deles que o tire da pasta de dados (veja antes o que é: não é "
+                                   "da cópia) e repita a restauração. Nada foi restaurado.\n")
                  .arg(s.data, accountName(OtherPerson), shop);
          }},
         {"o arquivo de outro usuário numa pasta \"sticky\" do usuário da loja",
@@ -3082,7 +3076,8 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
             EXPECT_EQ(dataFiles(server.data), dataFiles(copy));
             continue;
         }
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.exitCode, c.said(server).contains(QStringLiteral("em uso")) ? 2 : 1)
+            << run.out.toStdString();
         EXPECT_EQ(run.err.toStdString(), c.said(server).toStdString());
         Entries after = entriesOf(server.data);
         // What the move did, and nothing else.
@@ -3095,58 +3090,82 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
     }
 }
 
-// A restore cut short in a folder is repeated by the command its refusals show, typed where that
-// command says: as root, for a folder of root's and for a shop user's folder whose way only root
-// and that user can change (root's run does the work as that user), with no runuser, su or sudo
-// in it. Both told by a copy refused on the marked folder (status 3).
+// A restore cut short in a folder is repeated by the command its refusals show, given only to
+// the folder's owner, for that user's own session: the copy refused on the marked folder (status
+// 3) gives the shop user the command, which that user types and which completes the restore; a
+// folder of another user's, or of root's, gets who can repeat it and no command.
 TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "a shop user's folder copied as root needs root";
+        GTEST_SKIP() << "folders of other users need root";
+    const QString shop = accountName(ShopUser);
     struct Case {
         const char* what;
         uid_t owner;
-        const char* typed;
+        QString said;   // what the refusal puts between brackets ("%1": the command)
     };
-    const Case cases[] = {{"uma pasta do root", 0, "no terminal, como root"},
-                          {"uma pasta do usuário da loja", startup_test::ShopUser,
-                           "no terminal, como root"}};
+    const Case cases[] = {
+        {"uma pasta do usuário da loja", ShopUser,
+         QStringLiteral("na sessão do usuário %1, dono da pasta: entre no computador como esse "
+                        "usuário, não com su a partir do terminal do root, e digite no terminal: "
+                        "%2")
+             .arg(shop)},
+        {"uma pasta de outro usuário", 1,
+         QStringLiteral("só o usuário %1, dono da pasta, pode repeti-la: entre no computador "
+                        "como esse usuário (não com su a partir do terminal do root) e rode a "
+                        "cópia ou a restauração, que mostra o comando, ou peça ao administrador "
+                        "do computador")
+             .arg(accountName(1))},
+        {"uma pasta do root", 0,
+         QStringLiteral("a pasta é do root, e este script não roda como root: peça ao "
+                        "administrador do computador que dê a pasta ao usuário do sistema da "
+                        "loja")},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FolderAndCopy f;
         ASSERT_FALSE(f.copy.isEmpty());
         const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
         ASSERT_TRUE(startup_test::giveTree(f.data, c.owner, c.owner));
-        ASSERT_TRUE(startup_test::giveTree(elsewhere, c.owner, c.owner));
+        ASSERT_TRUE(startup_test::giveTree(elsewhere, ShopUser, ShopGroup));
         test_support::writeAll(QDir(f.data).filePath(RestoreMark),
                                QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
                                    .arg(QFileInfo(f.copy).canonicalFilePath())
                                    .toUtf8());
+        ASSERT_TRUE(startup_test::giveTree(f.data, c.owner, c.owner));
         const ScriptRun copy = backUp(f.data, elsewhere);
         EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString() << copy.err.toStdString();
-        EXPECT_TRUE(copy.err.contains(QStringLiteral("Repita a restauração da cópia \"%1\" (%2: %3);")
+        const QString command = restoreCommand(f.copy, f.data);
+        EXPECT_TRUE(copy.err.contains(QStringLiteral("Repita a restauração da cópia \"%1\" (%2);")
                                           .arg(QFileInfo(f.copy).canonicalFilePath(),
-                                               QString::fromLatin1(c.typed),
-                                               restoreCommand(f.copy, f.data))))
+                                               c.said.contains(QStringLiteral("%2"))
+                                                   ? c.said.arg(command)
+                                                   : c.said)))
             << copy.err.toStdString();
-        EXPECT_FALSE(copy.err.contains(QStringLiteral("runuser"))) << copy.err.toStdString();
         EXPECT_TRUE(copies(elsewhere).isEmpty());
+        if (c.owner != ShopUser) {
+            EXPECT_FALSE(copy.err.contains(QStringLiteral("--restaurar '"))) << copy.err.toStdString();
+            continue;
+        }
+        // Typed by the shop's user, as it is given.
+        const ScriptRun typed = runToEnd(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+             QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), command});
+        EXPECT_EQ(typed.exitCode, 0) << typed.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
     }
 }
 
-// A data folder that does not exist is restored into: made by the restore run as its user, in
-// its parent, with the mode the program gives the data folder it makes (0777 less the umask),
-// and left out again when the restore refuses. Run as root, it is not made (root's folder would
-// be no use to the shop's stations): the refusal names the copy's owner (a copy is made as the
-// data folder's owner) and a way on that works. Where that user writes the parent, the restore
-// as that user, which makes the folder; where it does not (the README's /srv/vestrina, root's),
-// the folder made by root for that user, with install -d, and then root's restore. A copy that
-// is not there names no owner: the shop's user and group are put in. A folder whose parent is
-// missing too is refused, with nothing made.
+// A data folder that does not exist is restored into: made by the restore, in its parent, with
+// the mode the program gives the data folder it makes (0777 less the umask), and left out again
+// when the restore refuses. Where the shop's user cannot make it (a folder of root's), the
+// refusal says why and asks the computer's administrator, with no command; a folder whose parent
+// is missing too is refused, with nothing made.
 TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "the shop user's run and root's are both made from root";
+        GTEST_SKIP() << "the shop user's run is made from root";
     startup_test::ShopServer server;
     const QString copy = copyOfTheShop(server);
     ASSERT_FALSE(copy.isEmpty());
@@ -3159,104 +3178,21 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
                                     QStringLiteral("--clear-groups"), backupScript()}
                             << arguments);
     };
-    const QString shop = accountName(ShopUser);
     const QString made = QDir(server.media).filePath(QStringLiteral("pasta-nova"));
-    const QString mode = QString::number(0777 & ~mask, 8);
-    const QString refusal = QStringLiteral(
-        "A pasta de dados \"%1\" não existe. Como root, a restauração não a cria: criada pelo "
-        "root, ela seria do root, e as estações da loja não poderiam usá-la. %2 Nada foi "
-        "restaurado.\n");
-    // The way on a refusal gives, between `from` and `to`, run as it is given.
-    const auto runWayOn = [](const QString& said, const QString& from, const QString& to) {
-        const qsizetype at = said.indexOf(from);
-        EXPECT_GE(at, 0) << said.toStdString();
-        return runToEnd(QStringLiteral("sh"),
-                        {QStringLiteral("-c"), said.mid(at, said.indexOf(to, at) - at)});
-    };
 
-    // Root, in a folder of the shop user's: refused, nothing made, and no command for root (that
-    // user could put a link under the name first); the restore in that user's own session, as the
-    // refusal gives it, makes the folder and restores it.
-    const ScriptRun root = restoreRun(copy, made);
-    EXPECT_EQ(root.exitCode, 1) << root.out.toStdString();
-    const QString ownersRun = QStringLiteral("'%1' --restaurar '%2' '%3'")
-                                  .arg(scriptWord(), QFileInfo(copy).canonicalFilePath(), made);
-    EXPECT_EQ(root.err.toStdString(),
-              refusal
-                  .arg(made, QStringLiteral("Nenhum comando é dado ao root para criá-la, pois a "
-                                            "pasta \"%2\" é do usuário %1, que pode mudá-la (quem "
-                                            "pode gravar ali poria um link com esse nome antes). "
-                                            "Faça a restauração como o usuário %1, dono da cópia, "
-                                            "que cria a pasta se puder gravar ali (no terminal do "
-                                            "usuário %1, não como root: %3), ou dê uma pasta de "
-                                            "dados num caminho em que só o root grave."))
-                  .arg(shop, server.media, ownersRun)
-                  .toStdString());
-    EXPECT_FALSE(QFileInfo::exists(made));
-    EXPECT_FALSE(root.err.contains(QStringLiteral("install"))) << root.err.toStdString();
-    const ScriptRun ownersWay =
-        asShopUser({QStringLiteral("--restaurar"), QFileInfo(copy).canonicalFilePath(), made});
-    EXPECT_TRUE(root.err.contains(QStringLiteral("não como root: '%1' --restaurar '%2' '%3'")
-                                      .arg(QFileInfo(backupScript()).canonicalFilePath(),
-                                           QFileInfo(copy).canonicalFilePath(), made)))
-        << root.err.toStdString();
-    EXPECT_EQ(ownersWay.exitCode, 0) << ownersWay.out.toStdString();
-    EXPECT_EQ(dataFiles(made), dataFiles(copy));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
-    ASSERT_TRUE(QDir(made).removeRecursively());
-
-    // Root, in a folder of root's the shop user cannot write: the folder made for that user
-    // with install -d, as the refusal gives it; then root's restore puts the copy in it.
+    // In a folder of root's the shop's user cannot write: refused, the administrator asked for.
     const QString srv = server.path("srv");
     ASSERT_TRUE(startup_test::rootsFolder(srv, 0755));
     const QString inRoots = QDir(srv).filePath(QStringLiteral("dados"));
-    const ScriptRun rootsParent = restoreRun(copy, inRoots);
+    const ScriptRun rootsParent = asShopUser({QStringLiteral("--restaurar"), copy, inRoots});
     EXPECT_EQ(rootsParent.exitCode, 1) << rootsParent.out.toStdString();
     EXPECT_EQ(rootsParent.err,
-              refusal.arg(inRoots, QStringLiteral("Crie a pasta para o usuário %1, dono da cópia "
-                                                  "(no terminal, como root: install -d -o '%1' -g "
-                                                  "'%2' -m %3 '%4'), e repita a restauração."))
-                  .arg(shop, groupName(ShopGroup), mode, inRoots));
+              QStringLiteral("A pasta de dados \"%1\" não existe, e não foi possível criá-la: sem "
+                             "permissão de acesso. Se este usuário não pode criar pastas ali, peça "
+                             "ao administrador do computador uma pasta de dados desse usuário e "
+                             "repita a restauração. Nada foi restaurado.\n")
+                  .arg(inRoots));
     EXPECT_FALSE(QFileInfo::exists(inRoots));
-    EXPECT_EQ(runWayOn(rootsParent.err, QStringLiteral("install"), QStringLiteral("), e")).exitCode,
-              0);
-    const ScriptRun intoMade = restoreRun(copy, inRoots);
-    EXPECT_EQ(intoMade.exitCode, 0) << intoMade.err.toStdString();
-    EXPECT_EQ(dataFiles(inRoots), dataFiles(copy));
-    ASSERT_EQ(::stat(QFile::encodeName(inRoots).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
-    EXPECT_EQ(st.st_gid, startup_test::ShopGroup);
-    EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
-
-    // A copy that is not there: no owner named; in a folder of root's, the command with the
-    // shop's user and group to put in; in the shop user's folder, none.
-    const QString lost = server.path("perdida");
-    const QString inRootsToo = QDir(srv).filePath(QStringLiteral("outra"));
-    const ScriptRun noOwner = restoreRun(lost, inRootsToo);
-    EXPECT_EQ(noOwner.exitCode, 1) << noOwner.out.toStdString();
-    EXPECT_EQ(noOwner.err,
-              refusal.arg(inRootsToo, QStringLiteral("Crie a pasta para o usuário do sistema da loja (no "
-                                               "terminal, como root: install -d -o usuario -g "
-                                               "grupo -m %1 '%2', com o usuário e o grupo da "
-                                               "loja), e repita a restauração."))
-                  .arg(mode, inRootsToo));
-    EXPECT_FALSE(QFileInfo::exists(inRootsToo));
-    const ScriptRun noOwnerInShops = restoreRun(lost, made);
-    EXPECT_EQ(noOwnerInShops.exitCode, 1) << noOwnerInShops.out.toStdString();
-    EXPECT_EQ(noOwnerInShops.err.toStdString(),
-              refusal
-                  .arg(made, QStringLiteral("Nenhum comando é dado ao root para criá-la, pois a "
-                                            "pasta \"%1\" é do usuário %2, que pode mudá-la (quem "
-                                            "pode gravar ali poria um link com esse nome antes). "
-                                            "Faça a restauração como o usuário do sistema da loja, "
-                                            "no terminal desse usuário, não como root (ela cria a "
-                                            "pasta se ele puder gravar ali), ou dê uma pasta de "
-                                            "dados num caminho em que só o root grave."))
-                  .arg(server.media, shop)
-                  .toStdString());
-    EXPECT_FALSE(QFileInfo::exists(made));
 
     // The shop user's restore refused (the destination given as the copy): nothing left made.
     const ScriptRun refused = asShopUser({QStringLiteral("--restaurar"), server.destination, made});
@@ -3279,6 +3215,7 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
     const ScriptRun restored = asShopUser({QStringLiteral("--restaurar"), copy, made});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_EQ(dataFiles(made), dataFiles(copy));
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
     EXPECT_EQ(st.st_uid, startup_test::ShopUser);
