@@ -3,6 +3,7 @@
 // read strictly, a destination's record or log under a sub-folder or as a folder, and the
 // commands the messages give, whatever the names in them hold.
 #include "tests/startup/backup_script_runs.h"
+#include "tests/startup/restore_mark_readers.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
 #include "tests/support/shared_folder.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <sys/stat.h>
@@ -301,8 +303,6 @@ TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
     const Case cases[] = {
         {"{\"fila\": 1e999}", "{\"fila\": 1e999}"},
         {"30.000 colchetes", QByteArray(30000, '[') + QByteArray(30000, ']')},
-        {"uma cópia de fila 1e999",
-         "{\"fila\": true, \"copia\": {\"pasta\": \"/x\", \"nome\": \"VESTRINA-x\", \"fila\": 1e999}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,4 +426,30 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
             EXPECT_FALSE(QFileInfo::exists(base.file(QString::fromLatin1(planted)))) << planted;
     }
     test_support::writeAll(script, real);
+}
+
+// A bounded row of made-up copy's lists and destination's records (benchmarks/fuzz_restore_mark
+// runs many more): every one is answered by the script's strict reader, accepted, refused or
+// counted as empty, never with a traceback.
+TEST(BackupScriptRestoreEdges, madeUpListsAndRecordsAreEachAnsweredWithoutATraceback)
+{
+    constexpr int Files = 300;
+    std::mt19937 random(7);
+    test_support::SharedFolder base;
+    QStringList arguments{QStringLiteral("-c"),
+                          QString::fromLatin1(restore_mark_readers::ScriptFileReader),
+                          backupScript()};
+    for (int n = 0; n < Files; ++n) {
+        const bool list = n % 2 == 0;
+        const QString path = base.file(QString::number(n));
+        test_support::writeAll(
+            path, list ? restore_mark_readers::madeUpFile(random, restore_mark_readers::ListSeeds)
+                       : restore_mark_readers::madeUpFile(random, restore_mark_readers::RecordSeeds));
+        arguments << (list ? QStringLiteral("lista") : QStringLiteral("registro")) << path;
+    }
+    const ScriptRun read =
+        runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")), arguments);
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out.count(QLatin1Char('\n')), Files) << read.out.toStdString();
+    EXPECT_FALSE(read.err.contains(QStringLiteral("Traceback"))) << read.err.toStdString();
 }
