@@ -1473,7 +1473,9 @@ COPY_CHANGED_TEXT = ('A restauração parou: "%s" não confere mais com a lista 
                      "não serve mais. A pasta de dados %s ficou %s, marcada como restauração "
                      'incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre assim, e '
                      "nenhuma cópia é feita dela. Restaure outra cópia (a mais recente que esteja "
-                     "inteira; %s, com essa cópia no lugar de COPIA).")
+                     "inteira; %s).")
+# After the command of COPY_CHANGED_TEXT, when one is given.
+IN_PLACE_OF_COPY_TEXT = ", com essa cópia no lugar de COPIA"
 COPY_INSIDE_TEXT = ('A cópia "%s" fica dentro da pasta "%s", dada como a pasta de dados (é o '
                     "destino das cópias, ou uma pasta acima dele?): a restauração apagaria a "
                     "própria cópia. Dê a pasta de dados da loja e repita a restauração. Nada foi "
@@ -2599,9 +2601,12 @@ def restore(copy_path, data, runner):
                 'não foi possível ler "%s" da cópia (%s)' % (copy.shown(e.name), reason(e.error)),
                 data.path, stopped_as, copy_path, command))
         except CopyChanged as e:
+            owner = os.fstat(data.fd).st_uid
+            way = restore_said("COPIA", data.real, owner)
+            if owner == os.geteuid():
+                way += IN_PLACE_OF_COPY_TEXT
             raise Refusal(COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
-                                               stopped_as, restore_said("COPIA", data.real,
-                                                                       os.fstat(data.fd).st_uid)))
+                                               stopped_as, way))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
                     "grava nela)" % done if e.errno == errno.EEXIST else "")

@@ -453,3 +453,26 @@ TEST(BackupScriptRestoreEdges, madeUpListsAndRecordsAreEachAnsweredWithoutATrace
     EXPECT_EQ(read.out.count(QLatin1Char('\n')), Files) << read.out.toStdString();
     EXPECT_FALSE(read.err.contains(QStringLiteral("Traceback"))) << read.err.toStdString();
 }
+
+// A table a station makes while the restore puts the copy in (an empty one, as a station's first
+// open makes it) stays in the folder: the restore's last word names it beside the copy's files,
+// instead of saying the folder holds only the copy.
+TEST(BackupScriptRestoreEdges, aTableMadeDuringTheRestoreIsNamedByItsLastWord)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const QString made = QDir(f.data).filePath(QStringLiteral("NOVA.TPS"));
+    const ScriptRun run = runWithMoves({QStringLiteral("restore_file:2:antes:touch '%1'").arg(made)},
+                                       {QStringLiteral("--restaurar"), f.copy, f.data});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Restauração feita: a pasta de dados %1 tem "
+                                                  "agora os ")
+                                       .arg(f.data)))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\nA pasta de dados tem também \"%1\", que não é "
+                                                "da cópia: alguma estação o fez durante a "
+                                                "restauração.\n")
+                                     .arg(made)))
+        << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(made));
+}

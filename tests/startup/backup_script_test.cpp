@@ -2863,6 +2863,11 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
 {
     FolderAndCopy f;
     ASSERT_FALSE(f.copy.isEmpty());
+    // The shop user's folders, given that user's command.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(startup_test::giveTree(f.base.path(), startup_test::ShopUser,
+                                           startup_test::ShopGroup));
+    }
     const QString before = f.clone("VESTRINA-2026-12-15-070000");
     const QString changed = QDir(f.copy).filePath(QStringLiteral("FOTOS/0001.JPG"));
     // The shop user (the moves' user) may pass through the copy and change that one file.
