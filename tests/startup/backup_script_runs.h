@@ -227,7 +227,7 @@ inline const QByteArray RootMark = "só do root: ";
 // What the shop's table in the data folder's sub-folder holds.
 inline const QByteArray ShopTable = "tabela da loja\n";
 
-// A server as a run made as root finds it: a folder of root's alone ("so-do-root", 0700) holding
+// A server as the shop user's runs find it: a folder of root's alone ("so-do-root", 0700) holding
 // root's files of the names the run uses (0600), a folder of root's group ("do-grupo-do-root",
 // 0770, with a file of that group), the shop's data folder ("dados", with a table in its
 // sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the shop

@@ -1552,19 +1552,18 @@ Entries withoutLocks(Entries entries)
     return entries;
 }
 
-// The script's word in the commands its messages give root: its real path, where only root can
-// change it and the folders on its way (the tests' copy, when they run as root), or the
-// placeholder the technician replaces.
+// The placeholder the stations' messages may put for the script, where the one beside the
+// programs is not one they name.
 const QString ScriptPlaceholder = QStringLiteral("/caminho/do/backup.py");
+// The script's word in the commands its messages give: its real path.
 QString scriptWord()
 {
-    return ::geteuid() == 0 ? QFileInfo(backupScript()).canonicalFilePath() : ScriptPlaceholder;
+    return QFileInfo(backupScript()).canonicalFilePath();
 }
 
 // The command a restore's messages give to put `copy` into `data` again: the script, the copy
 // and the folder by their real paths in single quotes (the tests' paths hold none), typed as it
-// is, by root too (root's run does the work as the folder's owner). `script`: the word the script
-// is named by.
+// is by the folder's owner. `script`: the word the script is named by.
 QString restoreCommand(const QString& copy, const QString& data,
                        const QString& script = scriptWord())
 {
