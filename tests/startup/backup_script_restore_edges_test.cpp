@@ -476,3 +476,63 @@ TEST(BackupScriptRestoreEdges, aTableMadeDuringTheRestoreIsNamedByItsLastWord)
         << run.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(made));
 }
+
+// What the shop's user cannot mend in the destination is told with what is wrong, whose it is and
+// who can mend it, the name escaped, and no command to paste: a folder of root's, and another
+// user's record in a shared sticky folder, which only that user or the computer's administrator
+// can take out. Nothing is made or changed there.
+TEST(BackupScriptRestoreEdges, aDestinationTheUserCannotWriteAsksTheAdministratorWithNoCommand)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "folders of root's and another user's file need root";
+    test_support::SharedFolder base;
+    const QString data = base.file(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    startup_test::seedWholeOrders(data, 1);
+    ASSERT_TRUE(giveTree(data, ShopUser, ShopGroup));
+    const QString shop = accountName(ShopUser);
+    const QString rootsFolder = base.file(QStringLiteral("do-root"));
+    const QString escapedName = QStringLiteral("do-root\x1b[2J");
+    const QString rootsEscaped = base.file(escapedName);
+    const QString shared = base.file(QStringLiteral("compartilhada"));
+    for (const QString& folder : {rootsFolder, rootsEscaped, shared})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString theirs = QDir(shared).filePath(QStringLiteral("backup.lck"));
+    test_support::writeAll(theirs, "{}");
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 1, 1), 0);
+    const QString folderAdvice = QStringLiteral(
+        "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e o usuário "
+        "%2, que faz a cópia, não pode gravar ali. Dê como destino uma pasta em que esse usuário "
+        "grave, ou peça ao administrador do computador uma pasta para as cópias em que ele grave "
+        "(ou que monte o disco de cópia para ele), e repita a cópia. Nada foi copiado.\n");
+    struct Case {
+        const char* what;
+        QString destination;
+        QString said;
+    };
+    const Case cases[] = {
+        {"uma pasta do root", rootsFolder, folderAdvice.arg(rootsFolder, shop)},
+        {"uma pasta do root de nome com um escape", rootsEscaped,
+         folderAdvice.arg(base.file(QStringLiteral("do-root\\x1b[2J")), shop)},
+        {"o registro de outro usuário numa pasta sticky", shared,
+         QStringLiteral("Não foi possível usar o destino \"%1\": o arquivo \"%2\" é do usuário %3, "
+                        "e o usuário %4, que faz a cópia, não pode gravar ali. Só o usuário %3 (a "
+                        "pasta tem o bit \"sticky\": nela, só o dono de um arquivo o tira ou muda de "
+                        "nome) ou o administrador do computador pode tirá-lo dali: peça a ele, ou "
+                        "ao administrador do computador, que o tire, ou dê outro destino, e repita "
+                        "a cópia. Nada foi copiado.\n")
+             .arg(shared, theirs, accountName(1), shop)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Entries before = entriesOf(c.destination);
+        const ScriptRun run =
+            runToEnd(backupScript(), {QStringLiteral("--destino"), c.destination, data});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), c.said.toStdString());
+        for (const char* command : {"chown", "chmod", "install", "mv ", "umount", "ln -s", "sudo"})
+            EXPECT_FALSE(run.err.contains(QLatin1String(command))) << command;
+        EXPECT_EQ(entriesOf(c.destination), before);
+    }
+}
