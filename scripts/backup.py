@@ -881,9 +881,9 @@ def flush_opened_folder(fd):
 
 def keep_attributes(fd, st):
     """Gives the copy opened as `fd` the owner and group (where this user may give them: its own
-    files, to a group it is in), the mode and the times of the original `st`, so that a restore made as the README says
-    gives the shop's user back files it can write. A disk without owners and modes (a FAT pen
-    drive) keeps its own: only the data counts."""
+    files, to a group it is in), the mode and the times of the original `st`, so that a restore
+    made as the README says gives the shop's user back files it can write. A disk without owners
+    and modes (a FAT pen drive) keeps its own: only the data counts."""
     for keep in (lambda: os.fchown(fd, st.st_uid, st.st_gid),
                  lambda: os.fchmod(fd, stat.S_IMODE(st.st_mode)),
                  lambda: os.utime(fd, ns=(st.st_atime_ns, st.st_mtime_ns))):
