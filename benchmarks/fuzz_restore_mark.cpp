@@ -1,10 +1,13 @@
 // Restore mark fuzz: many marks made up from the restore's own and from what no restore writes,
 // each byte changed, dropped or put in at random, read by both readers, the backup script's and
-// the programs' (tests/startup/restore_mark_readers.h); every mark must be read alike. Prints the
-// marks read, those read alike, those either reader took as a mark, and the time, and the first
-// marks read differently (their bytes in hex). Run by hand, never by CTest: the test of the mark
-// keeps a fixed table of marks.
-//   fuzz_restore_mark [MARKS [SEED]]   (20000 marks and seed 1 by default)
+// the programs' (tests/startup/restore_mark_readers.h); every mark must be read alike. Then as
+// many copy's lists and destination's records, made up the same way, read by the script's strict
+// reader: every one must be answered (accepted, refused, or counted as empty), never with a
+// traceback. Prints the marks read, those read alike, those either reader took as a mark, the
+// lists and records answered, and the time, and the first marks read differently (their bytes in
+// hex). Run by hand, never by CTest: the tests keep a fixed table of marks and a bounded row of
+// made-up lists and records.
+//   fuzz_restore_mark [MARKS [SEED]]   (20000 marks, lists and records, seed 1 by default)
 
 #include "tests/startup/restore_mark_readers.h"
 
@@ -103,7 +106,45 @@ int main(int argc, char** argv)
             QDir(folder).removeRecursively();
         }
     }
-    std::printf("marcas: %d, lidas igual: %d, tomadas como marca: %d, em %.1f s\n", marks, alike,
-                taken, double(clock.elapsed()) / 1000.0);
-    return alike == marks ? 0 : 2;
+    // The lists and the records, each answered by the script's strict reader.
+    int answered = 0, accepted = 0, understood = 0;
+    for (int first = 0; first < marks; first += Batch) {
+        QStringList arguments{QStringLiteral("-c"),
+                              QString::fromLatin1(restore_mark_readers::ScriptFileReader),
+                              QStringLiteral(BACKUP_SCRIPT)};
+        const int count = std::min(marks, first + Batch) - first;
+        for (int n = 0; n < count; ++n) {
+            for (const bool list : {true, false}) {
+                const QString path = root.filePath(QStringLiteral("%1-%2").arg(first + n).arg(list));
+                QFile file(path);
+                const QByteArray bytes =
+                    list ? restore_mark_readers::madeUpFile(random, restore_mark_readers::ListSeeds)
+                         : restore_mark_readers::madeUpFile(random, restore_mark_readers::RecordSeeds);
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                    return 1;
+                arguments << (list ? QStringLiteral("lista") : QStringLiteral("registro")) << path;
+            }
+        }
+        QProcess reader;
+        reader.start(python, arguments);
+        if (!reader.waitForFinished(-1) || reader.exitCode() != 0) {
+            std::fprintf(stderr, "the script's reader of lists and records failed: %s\n",
+                         reader.readAllStandardError().constData());
+            return 2;
+        }
+        const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        answered += int(lines.size());
+        accepted += int(lines.count(QStringLiteral("lista aceita")));
+        understood += int(lines.count(QStringLiteral("registro lido")));
+        for (int n = 0; n < count; ++n) {
+            QFile::remove(root.filePath(QStringLiteral("%1-1").arg(first + n)));
+            QFile::remove(root.filePath(QStringLiteral("%1-0").arg(first + n)));
+        }
+    }
+    std::printf("marcas: %d, lidas igual: %d, tomadas como marca: %d; listas e registros: %d, "
+                "respondidos: %d (listas aceitas: %d, registros lidos: %d), em %.1f s\n",
+                marks, alike, taken, 2 * marks, answered, accepted, understood,
+                double(clock.elapsed()) / 1000.0);
+    return alike == marks && answered == 2 * marks ? 0 : 2;
 }

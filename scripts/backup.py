@@ -1,6 +1,12 @@
 #!/usr/bin/python3 -I
 """Cópia de segurança da pasta de dados do vestrina.
 
+Quem roda este script é o dono da pasta de dados (o usuário do sistema da loja), na sessão desse
+usuário: as estações ao fechar, à mão, ou o crontab desse usuário. Para rodá-lo à mão, entre no
+computador como esse usuário (não com "su" a partir do terminal do root). Rodado como root (o
+usuário real ou o efetivo), ele para antes de tudo, sem ler nada (argumentos, ambiente, INI,
+pastas) e sem fazer nada, com a saída 4.
+
 Copia a pasta de dados inteira (tabelas, VESTRINA.SAL e o que mais houver nela; os arquivos
 ".lck" ficam de fora) para uma pasta nova "VESTRINA-AAAA-MM-DD-HHMMSS" dentro do destino, só
 quando nenhuma estação está gravando: enquanto copia, cada tabela fica fechada para gravação,
@@ -18,32 +24,32 @@ depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou 
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
 Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
 a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
-estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (os de quem
-copia) e as permissões do original; a pasta da cópia fica só para quem a fez.
-
-Chamada pelo root, a cópia é feita inteira como o dono da pasta de dados (com os grupos desse
-usuário; o grupo da pasta só quando ele é desse grupo): ela não lê, não cria e não muda nada que
-esse usuário não pudesse. A pasta de dados é então dada no comando. Sem destino, vai para
-"vestrina-backups" na pasta pessoal desse usuário. Uma pasta de dados do próprio root só é
-copiada como root se nenhum outro usuário pode gravar nela (nem nas pastas dentro dela) nem no
-destino. Antes de tudo, o root recusa este script quando ele, ou uma pasta no caminho dele, pode
-ser mudado por outro usuário.
+estação terminou de fechar. Cada arquivo e subpasta da cópia tem as permissões do original; a
+pasta da cópia fica só para quem a fez.
 
 Como último passo antes de ganhar o nome, a cópia grava nela a sua lista ("LISTA-DA-COPIA.json":
-cada arquivo, com o tamanho e o resumo SHA-256, e cada subpasta).
+cada arquivo, com o tamanho e o resumo SHA-256, e cada subpasta). O que o script lê de volta (a
+lista de uma cópia, o registro "backup.lck" de um destino, a marca de uma restauração) é lido
+com limites de tamanho e de aninhamento e conferido por inteiro: uma lista que não é entendida é
+recusada antes de qualquer coisa ser apagada; um registro de destino que não é entendido conta
+como vazio.
 
 Com --restaurar, põe uma cópia inteira no lugar do que a pasta de dados tem: a pasta fica (com
-as suas permissões, dono e grupo), tudo o que há nela, menos as travas ".lck" das tabelas, é
-apagado e cada arquivo e subpasta da cópia é feito de novo nela, com o dono, o grupo e as
-permissões que tem na cópia; pelo root, também como o dono da pasta de dados. Antes de apagar
-qualquer coisa, confere a cópia com a sua lista (uma cópia sem lista, de uma versão anterior, só
-pelos nomes), confere que a pasta é uma pasta de dados e que tudo o que vai ser apagado pode ser
-apagado, e, pelo root, que nenhum outro usuário pode mudar o caminho até ela. Do começo ao fim,
-cada tabela fica fechada para leitura e gravação, como uma estação que a abre com exclusividade a
-deixa; uma estação com uma tabela aberta faz recusar antes de apagar. A pasta fica marcada
-("RESTAURACAO.INCOMPLETA", só dados: a cópia e a pasta, em JSON) do primeiro arquivo apagado até
-o último posto no disco: uma restauração interrompida é completada pela seguinte. O comando que
-a repete é montado por quem o mostra, nunca lido da marca.
+as suas permissões), tudo o que há nela, menos as travas ".lck" das tabelas, é apagado e cada
+arquivo e subpasta da cópia é feito de novo nela, com as permissões que tem na cópia. Antes de
+apagar qualquer coisa, confere a cópia com a sua lista (uma cópia sem lista, de uma versão
+anterior, só pelos nomes), confere que a pasta é uma pasta de dados e que tudo o que vai ser
+apagado pode ser apagado. Do começo ao fim, cada tabela fica fechada para leitura e gravação,
+como uma estação que a abre com exclusividade a deixa; uma estação com uma tabela aberta faz
+recusar antes de apagar. A pasta fica marcada ("RESTAURACAO.INCOMPLETA", só dados: a cópia e a
+pasta, em JSON) do primeiro arquivo apagado até o último posto no disco: uma restauração
+interrompida é completada pela seguinte. O comando que a repete é montado por quem o mostra,
+nunca lido da marca, e só é dado ao dono da pasta.
+
+Onde o usuário não pode seguir sem o administrador do computador (uma pasta que ele não pode
+criar ou gravar, um disco montado dentro da pasta de dados, um arquivo ou pasta de outro usuário,
+um link que ele não pode corrigir), a mensagem diz o que há e por quê, e pede ao administrador do
+computador; nenhuma mensagem dá um comando para outro usuário digitar.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
@@ -63,51 +69,48 @@ vira uma pasta no disco do sistema. Só o destino da pasta pessoal é criado.
 Saída: 0 cópia (ou restauração) feita, ou feita há pouco por outra estação, ao fechar; 1 erro
 (pasta, disco, destino, cópia danificada); 2 sistema em uso (uma estação, ou uma restauração) ou
 outra cópia sendo feita no mesmo destino, nada copiado (nem restaurado); 3 gravação ou
-restauração interrompida na pasta, nada copiado. O resultado de uma
-cópia também vai para "backup.log" no destino (quando ele existe) e, sem terminal, para uma
-janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou; nenhuma janela
-enquanto a cópia roda como root (antes de passar a ser o dono da pasta de dados, ou numa pasta do
-root): o programa da janela seria o que o PATH de quem chamou nomeia. Um nome de arquivo que não
-é UTF-8 é dito com o byte escrito como "\\xff".
+restauração interrompida na pasta, nada copiado; 4 rodado como root: nada lido nem feito. O
+resultado de uma cópia também vai para "backup.log" no destino (quando ele existe) e, sem
+terminal, para uma janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou.
+Um nome de arquivo que não é UTF-8 é dito com o byte escrito como "\\xff".
 """
 
-# Run as root, this file is checked before anything else is imported: only the interpreter's
-# built-in modules are used until then, since a module taken from a folder another user can write
-# would already have run as root. The first line starts the interpreter isolated (-I), so neither
-# this file's folder nor the environment adds modules.
+# Root is refused before anything else: only the interpreter's built-in modules are used until
+# then, and nothing is read (an argument, the environment, a file). The first line starts the
+# interpreter isolated (-I). Loaded as a module (the tests' harnesses), nothing is refused.
 import posix
 import sys
 
-# The classes of the characters a name shows escaped (printable): built into Debian's python3;
-# where it is a module of its own, imported with the others below, once this file is known to be
-# root's alone (until then str.isprintable stands for it, which escapes a few more).
-if "unicodedata" in sys.builtin_module_names:
-    import unicodedata
-else:
-    unicodedata = None
+EXIT_ROOT = 4
+ROOT_REFUSED_TEXT = (
+    "Este script não roda como root. Quem o roda é o dono da pasta de dados (o usuário do "
+    "sistema da loja), na sessão desse usuário: as estações ao fechar, à mão ou pelo crontab "
+    "desse usuário. Para rodá-lo à mão, entre no computador como esse usuário (não com su a "
+    "partir do terminal do root) e rode-o de lá. Nada foi feito.")
 
-# What keeps root from running this file, and the mend.
-UNSAFE_TEXT = ("Por segurança, este script não roda como root: %s (o que outro usuário pusesse "
-               "ali rodaria como root). %s; confira se o que está ali é o que foi instalado (ou "
-               "instale de novo) e repita. Os programas e este script ficam numa pasta só do "
-               "root; a pasta do programa, que os usuários da loja gravam, fica fora dela (veja a "
-               "instalação no README). Nada foi feito.")
-UNSAFE_MEND = ('Dê %s ao root e tire a gravação dos outros (no terminal: chown root:root "%s" && '
-               'chmod go-w "%s")')
-# Where that path's way is one another user can change too, no command is given root for it:
-# swapped for a link before root typed it, the command would take the link's target instead.
-UNSAFE_NO_COMMAND_MEND = ("Nenhum comando é dado ao root para %s, pois %s (trocad%s por um link, "
-                          "o comando mudaria outro arquivo): instale o script de novo numa "
-                          "pasta só do root, como a instalação faz, e rode-o de lá")
-UNSAFE_LINK_MEND = ("Rode o script pelo caminho em que ele está instalado, não por esse link (ou "
-                    "apague o link e faça-o de novo como root)")
-# The folder another user changes holds only a link on the way, not the script: given to root, it
-# would be taken from its user for nothing.
-UNSAFE_LINK_IN_FOLDER_MEND = ('Rode o script pelo caminho em que ele está instalado, "%s", não pelo '
-                              'link "%s", que fica nessa pasta (não tire a pasta do seu usuário)')
-UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: ele chama o python3 "
-                            "com -I, que não procura módulos na pasta dele), ou ponha-o numa "
-                            "pasta em que só o root grave")
+if __name__ == "__main__" and (posix.getuid() == 0 or posix.geteuid() == 0):
+    sys.stderr.write(ROOT_REFUSED_TEXT + "\n")
+    sys.exit(EXIT_ROOT)
+
+import argparse
+import configparser
+import datetime
+import errno
+import fcntl
+import hashlib
+import json
+import math
+import os
+import pwd
+import re
+import select
+import shutil
+import stat
+import struct
+import subprocess
+import tempfile
+import time
+import unicodedata
 
 
 # The characters no name shows as they are, by their Unicode class: controls (C0, a newline
@@ -126,8 +129,7 @@ def _escaped_char(c):
     n = ord(c)
     if 0xDC80 <= n <= 0xDCFF:
         return "\\x%02x" % (n - 0xDC00)
-    if (unicodedata.category(c) not in ESCAPED_CLASSES if unicodedata
-            else c.isprintable()):
+    if unicodedata.category(c) not in ESCAPED_CLASSES:
         return c
     if n < 0x20 or n == 0x7F:
         return "\\x%02x" % n
@@ -141,268 +143,6 @@ def printable(text):
     ("\\x0a"), so that no name starts a line of its own. Escaping twice changes nothing."""
     return "".join(_escaped_char(c) for c in text)
 
-
-def _user_named(uid):
-    if "pwd" in sys.builtin_module_names:
-        import pwd
-        try:
-            return pwd.getpwuid(uid).pw_name
-        except KeyError:
-            pass
-    return "número %d" % uid
-
-
-def _group_named(gid):
-    if "grp" in sys.builtin_module_names:
-        import grp
-        try:
-            return '"%s"' % grp.getgrgid(gid).gr_name
-        except KeyError:
-            pass
-    return "número %d" % gid
-
-
-# A POSIX access list, as the system keeps it: a version, then entries of a tag, the rights and
-# a user or group number. The entries that may grant writing to someone but the owner.
-_ACL_NAME = "system.posix_acl_access"
-_ACL_USER, _ACL_GROUP_OBJ, _ACL_GROUP = 0x02, 0x04, 0x08
-
-
-def _access_list(source):
-    """The access list of the folder `source` (its path, not followed, or an opened folder): the
-    users (numbers) and groups (numbers) it names with the right to write, and whether the
-    folder's own group may write by it; None when the folder has no list."""
-    try:
-        if isinstance(source, int):
-            raw = posix.getxattr(source, _ACL_NAME)
-        else:
-            raw = posix.getxattr(source, _ACL_NAME, follow_symlinks=False)
-    except OSError:
-        return None
-    users, groups, own = [], [], False
-    for at in range(4, len(raw) - 7, 8):
-        tag = int.from_bytes(raw[at:at + 2], "little")
-        perm = int.from_bytes(raw[at + 2:at + 4], "little")
-        number = int.from_bytes(raw[at + 4:at + 8], "little")
-        if not perm & 0o2:
-            continue
-        if tag == _ACL_USER:
-            users.append(number)
-        elif tag == _ACL_GROUP:
-            groups.append(number)
-        elif tag == _ACL_GROUP_OBJ:
-            own = True
-    return users, groups, own
-
-
-def folder_writers(path, st, source=None):
-    """Who but root may change what the folder `path` (`st`, as lstat found it) holds: each as
-    (the user's number, or None for a group or everyone, and how, as the messages say it). Its
-    owner, when not root; everyone, by its mode; by its group bits, whatever the group (root's
-    too): with an access list they are the list's mask, and cover every entry it names, each
-    named user and group then said as the list lets it write. `source`: the folder opened, whose
-    list is read (otherwise its path)."""
-    found = []
-    if st.st_uid != 0:
-        found.append((st.st_uid, 'a pasta "%s" é do usuário %s, que pode mudá-la'
-                      % (path, _user_named(st.st_uid))))
-    if st.st_mode & 0o002:
-        found.append((None, 'qualquer usuário pode gravar na pasta "%s"' % path))
-    if st.st_mode & 0o020:
-        listed = _access_list(path if source is None else source)
-        if listed is None:
-            found.append((None, 'o grupo %s pode gravar na pasta "%s"'
-                          % (_group_named(st.st_gid), path)))
-        else:
-            users, groups, own = listed
-            found += [(uid, 'a lista de acesso da pasta "%s" deixa o usuário %s gravar nela'
-                       % (path, _user_named(uid))) for uid in users if uid != 0]
-            found += [(None, 'a lista de acesso da pasta "%s" deixa o grupo %s gravar nela'
-                       % (path, _group_named(gid))) for gid in groups]
-            if own or not (users or groups):
-                found.append((None, 'o grupo %s pode gravar na pasta "%s"'
-                              % (_group_named(st.st_gid), path)))
-    return found
-
-
-def way_only_for(path, owners=(0,), makes=False, itself=False):
-    """Why a command acting on the path `path` (absolute) is no command for root, or None when it
-    is: every level from / down to its parent, looked at without following anything, is there,
-    is a folder and no symbolic link, belongs to one of `owners` (user numbers; root alone
-    unless said) and no one else may write it (folder_writers) but that a folder with the sticky
-    bit passes when the next level on the way belongs to one of `owners` (no one else renames or
-    replaces it there); `path` itself is no symbolic link. With `makes` (the command makes
-    `path`), its parent passes without the sticky bit's exception: anyone who may write there can
-    put a link under that name first. With `itself`, `path` is judged as a level too (a folder
-    whose owner's run is done in it)."""
-    names = [name for name in path.split("/") if name and name != "."]
-    levels, at = ["/"], ""
-    for name in names:
-        at = (at.rsplit("/", 1)[0] if name == ".." else at + "/" + name) or ""
-        levels.append(at or "/")
-    last = len(levels) - 1
-
-    def looked(level):
-        try:
-            return posix.lstat(level)
-        except OSError:
-            return None
-
-    st = looked(levels[0])
-    for n, level in enumerate(levels):
-        if n == last and st is None:
-            return None if makes and not itself else 'a pasta "%s" não existe' % level
-        if st is None:
-            return 'a pasta "%s" não existe' % level
-        kind = st.st_mode & 0o170000
-        if kind == 0o120000:
-            return '"%s" é um link simbólico' % level
-        if n == last and not itself:
-            return None
-        if kind != 0o040000:
-            return '"%s" não é uma pasta' % level
-        following = looked(levels[n + 1]) if n < last else None
-        writers = [how for uid, how in folder_writers(level, st) if uid not in owners]
-        if (writers and st.st_mode & 0o1000 and st.st_uid in owners and following is not None
-                and following.st_uid in owners and not (makes and n == last - 1)):
-            writers = []
-        if writers:
-            return writers[0]
-        st = following
-    return None
-
-
-def _written_by_others(path, st, folder, sticky_allowed):
-    """How a user other than root can change `path` (a folder, or this file), or None."""
-    if folder:
-        if sticky_allowed and st.st_uid == 0 and st.st_mode & 0o1000:
-            return None   # only root renames or replaces what is root's there
-        writers = folder_writers(path, st)
-        return writers[0][1] if writers else None
-    what = 'o arquivo "%s"' % path
-    if st.st_uid != 0:
-        return "%s é do usuário %s, que pode mudá-lo" % (what, _user_named(st.st_uid))
-    if st.st_mode & 0o002:
-        return "qualquer usuário pode gravar n%s" % what
-    if st.st_mode & 0o020:
-        return "o grupo %s pode gravar n%s" % (_group_named(st.st_gid), what)
-    return None
-
-
-def _unsafe_mend(folder, step):
-    """The mend of the folder or file `step` another user can change: the command that gives it
-    to root, only on a way only root controls (way_only_for)."""
-    what = "a pasta" if folder else "o arquivo"
-    way = way_only_for(step)
-    if way:
-        return UNSAFE_NO_COMMAND_MEND % ('%s "%s"' % (what, step), way, what[0])
-    return UNSAFE_MEND % (what, step, step)
-
-
-def others_can_change_this_script(path, isolated):
-    """Run as root: how a user other than root could change what runs here (this file, a folder
-    from it up to /, a link on the way), and the mend; None when none can. A folder with the
-    sticky bit, such as /tmp, is no such folder (another user can neither rename nor replace what
-    root has there), but for the file's own folder when the interpreter was started without -I:
-    that folder's modules come first then. A folder found on the way only to a link (root's
-    link put in a shop user's folder, say), and not on the way to the file the link leads to,
-    is told with the file's own path to run instead: giving that folder to root would take it
-    from its user."""
-    if not path.startswith("/"):
-        path = posix.getcwd() + "/" + path
-    parts = [name for name in path.split("/") if name]
-    current, hops = "/", 0
-    said = _written_by_others("/", posix.stat("/"), True, True)
-    if said:
-        return said, _unsafe_mend(True, "/")
-    # The first folder or file another user can change, and the first link met after it: the
-    # rest of the path is only followed, to the file it leads to.
-    found, link_after, reached = None, None, None
-    while parts:
-        name = parts.pop(0)
-        if name == ".":
-            continue
-        if name == "..":
-            current = current.rsplit("/", 1)[0] or "/"
-            continue
-        step = current.rstrip("/") + "/" + name
-        try:
-            st = posix.lstat(step)
-        except OSError:
-            if found:
-                break
-            return None   # gone since the interpreter read it: nothing more to look at
-        kind = st.st_mode & 0o170000
-        if kind == 0o120000:
-            if not found and st.st_uid != 0:
-                return ('"%s" é um link simbólico do usuário %s' % (step, _user_named(st.st_uid)),
-                        UNSAFE_LINK_MEND)
-            if found and not link_after:
-                link_after = step
-            hops += 1
-            if hops > 40:
-                if found:
-                    break
-                return None
-            target = posix.readlink(step)
-            if target.startswith("/"):
-                current = "/"
-            parts = [n for n in target.split("/") if n] + parts
-            continue
-        folder = kind == 0o040000
-        if not found:
-            said = _written_by_others(step, st, folder, True)
-            if said:
-                found = (said, step, folder)
-        if not folder:
-            reached = step
-            break
-        current = step
-    if found:
-        said, step, folder = found
-        if link_after and reached and not reached.startswith(step.rstrip("/") + "/"):
-            return said, UNSAFE_LINK_IN_FOLDER_MEND % (reached, link_after)
-        return said, _unsafe_mend(folder, step)
-    if not isolated:
-        st = posix.stat(current)
-        if st.st_mode & 0o022 and _written_by_others(current, st, True, False):
-            return ('a pasta "%s", de onde o script foi chamado sem -I, aceita arquivos de outros '
-                    "usuários, que o python3 tomaria como módulos" % current,
-                    UNSAFE_NOT_ISOLATED_MEND)
-    return None
-
-
-if posix.geteuid() == 0:
-    _unsafe = others_can_change_this_script(
-        __file__, sys.flags.isolated or getattr(sys.flags, "safe_path", False)
-        or __name__ != "__main__")
-    if _unsafe:
-        sys.stderr.write(printable(UNSAFE_TEXT % _unsafe) + "\n")
-        sys.exit(1)
-
-import argparse
-import configparser
-import datetime
-import errno
-import fcntl
-import grp
-import hashlib
-import json
-import math
-import os
-import pwd
-import re
-import select
-import shutil
-import stat
-import struct
-import subprocess
-import sys
-import tempfile
-import time
-
-if unicodedata is None:
-    import unicodedata
 
 # The bytes of a table's sidecar lock, as every station takes them: 0 guards the check, 1 readers,
 # 2 writers, 3 deny-read, 4 deny-write. Open-file-description locks, so the stations see ours.
@@ -483,11 +223,9 @@ LINK_LEADS_NOWHERE_TEXT = ('O caminho "%s" é um link simbólico para "%s", que 
                            "e repita a cópia. Nada foi copiado.")
 LINK_LOOP_TEXT = ('O caminho "%s" é um link simbólico para "%s", mas os links formam um laço (um '
                   "aponta para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte "
-                  "para a pasta certa (%s) e repita a cópia. Nada foi copiado.")
-LINK_LOOP_MEND = 'no terminal: ln -sfn /caminho/da/pasta "%s"'
-# Run as root, where the way to the link is one another user can change too (way_only_for).
-LINK_LOOP_NO_COMMAND_MEND = ("nenhum comando é dado ao root para ele, pois %s: corrija-o no "
-                             "terminal do usuário que pode gravar ali, não como root")
+                  'para a pasta certa (quem grava na pasta "%s" pode corrigi-lo; se este usuário '
+                  "não pode, peça ao administrador do computador que o corrija) e repita a cópia. "
+                  "Nada foi copiado.")
 READ_ONLY_TEXT = ("A pasta de dados estava somente para leitura: as travas das estações foram "
                   "testadas sem gravar nela.")
 # A table's lock file made by the station of another user, which the user making the copy may
@@ -495,86 +233,35 @@ READ_ONLY_TEXT = ("A pasta de dados estava somente para leitura: as travas das e
 OTHER_USERS_LOCK_TEXT = ('A trava "%s" é %s (feita pela estação desse usuário) e o usuário %s, '
                          "que faz a cópia, não pode gravá-la: a tabela foi testada só lendo a "
                          "trava, como faz uma estação sem permissão de gravar.")
-# Run as root, the copy is made as the data folder's owner: what that user cannot write is told
-# with its owner and the mend.
-NOT_WRITABLE_TEXT = ('Não foi possível usar o destino "%s": %s "%s"%s é %s, e a cópia é feita '
-                     "pelo usuário %s%s, que não pode gravar ali. %s e repita a cópia. Nada foi "
-                     "copiado.")
-NOT_REACHABLE_TEXT = ('Não foi possível usar o destino "%s"%s: o usuário %s, que faz a cópia%s, '
+# What the user making the copy cannot write in the destination: told with its owner, and who can
+# mend it. No command: whoever mends it is another user, or the computer's administrator.
+NOT_WRITABLE_TEXT = ('Não foi possível usar o destino "%s": %s "%s"%s é %s, e o usuário %s, que '
+                     "faz a cópia, não pode gravar ali. %s Nada foi copiado.")
+FOLDER_ADVICE = ("Dê como destino uma pasta em que esse usuário grave, ou peça ao administrador do "
+                 "computador uma pasta para as cópias em que ele grave (ou que monte o disco de "
+                 "cópia para ele), e repita a cópia.")
+# Another user's record or log in a shared destination: in a folder with the sticky bit only its
+# owner takes it out.
+OTHERS_FILE_ADVICE = ("Só o usuário %s%s pode tirá-lo dali: peça a ele, ou ao administrador do "
+                      "computador, que o tire, ou dê outro destino, e repita a cópia.")
+STICKY_OWNER_TEXT = (' (a pasta tem o bit "sticky": nela, só o dono de um arquivo o tira ou muda '
+                     "de nome) ou o administrador do computador")
+NOT_REACHABLE_TEXT = ('Não foi possível usar o destino "%s"%s: o usuário %s, que faz a cópia, '
                       "não chega a essa pasta (o caminho até ela passa por uma pasta em que esse "
-                      "usuário não pode entrar). Escolha um destino desse usuário e repita a "
-                      "cópia. Nada foi copiado.")
+                      "usuário não pode entrar). Dê um destino em que esse usuário grave, ou "
+                      "peça ao administrador do computador que lhe dê acesso, e repita a cópia. "
+                      "Nada foi copiado.")
 LINK_TO_TEXT = ' (um link para "%s")'
-
-# A link on the way to the destination that another user made, or that leads to a folder of
-# root's: the message names it, and gives no advice to hand that folder over (a technician runs
-# what the message prints, and a shop user's link would then get root's folder for that user).
-LINK_ON_THE_WAY_TEXT = (
-    'Não foi possível usar o destino "%s": o caminho passa pelo link simbólico "%s", %s, e leva '
-    'à pasta "%s", %s; a cópia é feita pelo usuário %s%s, que não pode gravar ali. Por '
-    "segurança, não dê essa pasta a esse usuário: o link pode ter sido posto para levar a cópia "
-    "até ela. Veja quem fez o link e para onde ele leva, e dê como destino uma pasta desse "
-    "usuário sem link no caminho; então repita a cópia. Nada foi copiado.")
-# The mends change the owner of nothing that is there: a folder given to the user making the copy
-# would hand that user whatever else is in it (other users' folders, in /home or /srv), and a
-# file in a folder that user writes could be swapped by it for a link to any file before root
-# runs the chown. A new folder is made for that user instead (install -d takes a folder already
-# there: the name is one that is not there), and a file in the way is moved aside.
-NEW_DESTINATION_NAME = "vestrina-backups"
-GIVE_FOLDER_ADVICE = ("Faça ali uma pasta desse usuário para as cópias (no terminal, como root: "
-                      "%s) e dê essa pasta como destino, ou monte o disco de cópia para ele,")
-GIVE_FILE_ADVICE = "Tire esse arquivo do caminho (%s: %s)"
-# Where the way to the destination is one another user can change too, no command is given root
-# there (way_only_for): the folder is made, or the file moved, by a user who can already.
-NO_FOLDER_COMMAND_ADVICE = ("Nenhum comando é dado ao root para criar uma pasta ali, pois %s (quem "
-                            "pode gravar ali poria um link com esse nome antes): dê como destino "
-                            "uma pasta em que esse usuário grave, feita por ele no seu terminal, "
-                            "não como root, ou monte o disco de cópia para ele,")
-AS_OWNER_TEXT = ", dono da pasta de dados"
 NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta pessoal do usuário '
-                               "%s, que faz a cópia%s: sem permissão de acesso. Dê o destino com "
-                               "--destino, uma pasta em que esse usuário grave, e repita a cópia. "
-                               "Nada foi copiado.")
-NO_HOME_TEXT = ("Nenhum destino foi dado, e o dono da pasta de dados (o usuário número %d) não tem "
-                "conta neste sistema, nem pasta pessoal: dê o destino com --destino. Nada foi "
-                "copiado.")
+                               "%s, que faz a cópia: sem permissão de acesso. Dê o destino com "
+                               "--destino, uma pasta em que esse usuário grave (ou peça uma ao "
+                               "administrador do computador), e repita a cópia. Nada foi "
+                               "copiado.")
 # Said of a folder that is not a data folder by its own top level (no table nor VESTRINA.SAL
-# there, and no restore's mark): the same words from the shop user's run and, first of all, from
-# root's, before any advice to give the folder away.
+# there, and no restore's mark).
 NOT_A_DATA_FOLDER_TEXT = ('"%s" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a '
                           "pasta de dados da loja, a que o programa usa, e repita a cópia. Nada "
                           "foi copiado.")
-# A root run stays root's only on a folder no other user can write, and into a destination none
-# can: anywhere else, such a user could lead it to files only root may read or change.
-ROOT_FOLDER_SHARED_TEXT = (
-    'A pasta de dados "%s" é do root, mas %s: %s feita como root ali poderia ser levada por '
-    "esse usuário a arquivos que só o root lê ou grava. %s %s")
-ROOT_FOLDER_GIVE_MEND = ('Dê a pasta de dados ao usuário do sistema da loja (no terminal: chown -R '
-                         'usuario:grupo "%s", com o usuário e o grupo da loja) e repita %s: ela é '
-                         "então feita como esse usuário.")
-# A folder others may write, or that holds other users' entries, is never a data folder: no
-# advice gives it away, to anyone.
-SHARED_NOT_DATA_FOLDER_TEXT = ('"%s" não é uma pasta de dados do sistema: %s, e uma pasta de dados '
-                               "é de um só usuário (o da loja). Dê a pasta de dados da loja, a que "
-                               "o programa usa, e repita %s. %s")
-SHARED_BY_ENTRY_TEXT = 'ela tem "%s", %s'
-# Where the way to the folder is one another user can change too, no chown is given root for it.
-NO_CHOWN_MEND = ("Nenhum comando é dado ao root para essa pasta, pois %s (trocada por um link, o "
-                 "comando daria outra pasta): ponha a pasta de dados num caminho em que só o root "
-                 "grave, sem link, e repita %s.")
-ROOT_DESTINATION_TEXT = (
-    'A pasta de dados é do root e a cópia é feita como root, mas no destino "%s" %s: gravando '
-    "ali como root, a cópia poderia ser levada a arquivos que só o root lê ou grava. Escolha um "
-    "destino em que só o root grave, ou dê a pasta de dados ao usuário do sistema da loja (a "
-    "cópia é então feita como ele, num destino dele). Nada foi copiado.")
-# An owner without an account here takes the data folder's group only when it is a group of the
-# system's users: one of the system's own (root's, say) is never taken on.
-SYSTEM_GROUP_TEXT = (
-    'A pasta de dados "%s" é do usuário número %d, que não tem conta neste sistema, e do grupo '
-    "%s, um grupo do próprio sistema: %s, feita como esse usuário, não toma esse grupo. %s %s")
-SYSTEM_GROUP_GIVE_MEND = ('Dê a pasta a um grupo da loja (no terminal: chown -R %d:grupo "%s", com o '
-                          "grupo da loja), ou crie neste sistema a conta desse usuário, e repita "
-                          "%s.")
 # The closing station's process id, given by the program that starts the copy as it closes: once
 # that process has ended, every table it held is let go.
 CLOSING_STATION_VARIABLE = "VESTRINA_ESTACAO_FECHANDO"
@@ -616,6 +303,7 @@ REASONS = {
     errno.EINVAL: "operação não aceita por este disco",
     errno.ENOTSUP: "operação não aceita por este disco",
     errno.EXDEV: "o destino fica em outro disco",
+    errno.ENOTEMPTY: "a pasta não está vazia",
 }
 
 
@@ -713,11 +401,7 @@ def broken_link_text(path):
                 return None
             target = os.path.normpath(os.path.join(os.path.dirname(part), os.readlink(part)))
             if e.errno == errno.ELOOP:
-                # The command replaces the link itself: its folder is judged as a level.
-                way = (way_only_for(os.path.dirname(part), itself=True) if os.geteuid() == 0
-                       else None)
-                return LINK_LOOP_TEXT % (part, target, LINK_LOOP_NO_COMMAND_MEND % way if way
-                                         else LINK_LOOP_MEND % part)
+                return LINK_LOOP_TEXT % (part, target, os.path.dirname(part))
             return LINK_LEADS_NOWHERE_TEXT % (part, target)
     return None
 
@@ -778,8 +462,8 @@ def open_own(path, flags, create=False, dir_fd=None):
     """Opens a file the copy locks or writes in a folder other users can write to: a table's lock
     file, the destination's record or its log. With `create`, a missing one is made with O_EXCL.
     What was opened is checked, not its name: a symbolic link, a hard link (a second name of a
-    file somewhere else) or anything but a regular file is refused, so that root never writes
-    into, nor gives away, a file planted under the name. Returns the descriptor and whether the
+    file somewhere else) or anything but a regular file is refused, so that the copy never writes
+    into a file planted under the name. Returns the descriptor and whether the
     file was made here. With `dir_fd`, `path` is a name in that folder. Raises OSError (ELOOP,
     NotRegularFile, LinkedFile for what was found)."""
     for _ in range(OPEN_ROUNDS):
@@ -811,27 +495,6 @@ def open_own(path, flags, create=False, dir_fd=None):
     raise FileExistsError(errno.EEXIST, os.strerror(errno.EEXIST), path)
 
 
-def give_table_owner(fd, folder, table):
-    """A sidecar this run made as root (a copy run as root on a folder of root's own) gets its
-    table's owner, group and mode, as the station that would have made it: left to root, the
-    shop's user could no longer open the table. Only one made here: a file found under the name
-    may be anybody's. `folder`: the table's folder, opened; `table`: its name there."""
-    if os.geteuid() != 0:
-        return
-    try:
-        table = os.stat(table, dir_fd=folder)
-    except OSError:
-        return
-    if table.st_uid == 0:
-        return
-    try:
-        os.fchown(fd, table.st_uid, table.st_gid)
-        os.fchmod(fd, stat.S_IMODE(table.st_mode))
-    except OSError as e:   # a disk without owners (FAT): nobody's user is locked out there
-        if e.errno not in (errno.EPERM, errno.ENOTSUP, errno.EINVAL):
-            raise
-
-
 class TableHold:
     """A table read with writing denied to everyone else, as a station's open "read, deny write"
     would take it: refused when some station has the table open for writing, or denies reading.
@@ -854,9 +517,7 @@ class TableHold:
         folder, name = data.folder_of(table), self.table + SIDECAR
         try:
             # A table no station has opened yet has no sidecar: made here, as a station would.
-            self.fd, made = open_own(name, os.O_RDWR, create=True, dir_fd=folder)
-            if made:
-                give_table_owner(self.fd, folder, self.table)
+            self.fd, _ = open_own(name, os.O_RDWR, create=True, dir_fd=folder)
         except OSError as e:
             if not cannot_write(e):
                 raise
@@ -1219,10 +880,10 @@ def flush_opened_folder(fd):
 
 
 def keep_attributes(fd, st):
-    """Gives the copy opened as `fd` the owner and group (where this user may give them: root),
-    the mode and the times of the original `st`, so that a restore made as the README says
-    gives the shop's user back files it can write. A disk without owners and modes (a FAT pen
-    drive) keeps its own: only the data counts."""
+    """Gives the copy opened as `fd` the owner and group (where this user may give them: its own
+    files, to a group it is in), the mode and the times of the original `st`, so that a restore
+    made as the README says gives the shop's user back files it can write. A disk without owners
+    and modes (a FAT pen drive) keeps its own: only the data counts."""
     for keep in (lambda: os.fchown(fd, st.st_uid, st.st_gid),
                  lambda: os.fchmod(fd, stat.S_IMODE(st.st_mode)),
                  lambda: os.utime(fd, ns=(st.st_atime_ns, st.st_mtime_ns))):
@@ -1328,14 +989,21 @@ def take_destination(fd, seconds=0):
     return True
 
 
+# A destination's record is a few hundred bytes; more than this is no record of this script's.
+RECORD_READ_LIMIT = 1 << 16
+
+
 def destination_record(fd, change=None):
-    """What the destination's lock file records, read under its guard; with `change`, changed by
-    it and written back under the same guard. Anything unreadable there counts as nothing."""
+    """What the destination's lock file records, read under its guard (read_strict_json); with
+    `change`, changed by it and written back under the same guard. A record not understood (not
+    one object, too large, nested too deep, a number past a double) counts as empty: it never
+    stops a copy, and the next record written replaces it."""
     set_lock(fd, fcntl.F_WRLCK if change else fcntl.F_RDLCK, RECORD, wait=True)
     try:
         try:
-            record = json.loads(os.pread(fd, 1 << 16, 0).decode("utf-8") or "{}")
-        except ValueError:   # UnicodeDecodeError too
+            raw = os.pread(fd, RECORD_READ_LIMIT + 1, 0)
+            record = read_strict_json(raw, RECORD_READ_LIMIT) if raw.strip() else {}
+        except NotUnderstood:
             record = {}
         if not isinstance(record, dict):
             record = {}
@@ -1352,10 +1020,9 @@ def destination_record(fd, change=None):
 
 
 def count(record, key):
-    try:
-        return int(record.get(key, 0))
-    except (TypeError, ValueError):
-        return 0
+    """A count of the record: a whole number, not negative; anything else counts as 0."""
+    value = record.get(key, 0)
+    return value if is_whole(value) and value >= 0 else 0
 
 
 def join_queue(fd):
@@ -1523,344 +1190,42 @@ def owner_text(uid):
 
 
 class Runner:
-    """Who makes the copy: whoever runs it, or, run as root, the data folder's owner (`became`)."""
+    """Who makes the copy: whoever runs the script (never root)."""
 
-    def __init__(self, uid, became=False):
-        self.uid, self.became = uid, became
+    def __init__(self, uid):
+        self.uid = uid
         self.account = account_of(uid)
 
     @property
     def name(self):
         return self.account.pw_name if self.account else str(self.uid)
 
-    def default_destination(self):
+    @staticmethod
+    def default_destination():
         """Where a copy goes when no destination is given: "vestrina-backups" in the home of
-        the user the copy is made as (the system's user list tells the data folder owner's)."""
-        if not self.became:
-            return os.path.join(os.path.expanduser("~"), "vestrina-backups")
-        if not self.account:
-            raise Refusal(NO_HOME_TEXT % self.uid, logged=False)
-        return os.path.join(self.account.pw_dir, "vestrina-backups")
-
-
-def group_text(gid):
-    try:
-        return '"%s"' % grp.getgrgid(gid).gr_name
-    except KeyError:
-        return "número %d" % gid
-
-
-def written_by_others(st, read_only, where, sticky_allowed=False, source=None):
-    """How a user other than root can write in the folder `st` (where: as the message says
-    it), or None when none can: by the rule of folder_writers (its group bits whatever the group,
-    an access list read from `source`, the folder opened or its path, to say whom it lets write).
-    A read-only mount is written by nobody, whatever its modes. With `sticky_allowed`, a folder
-    of root's with the sticky bit counts as root's (only root may rename or remove what root made
-    there)."""
-    if read_only:
-        return None
-    if st.st_uid != 0:
-        return "o usuário %s pode gravar %s (é o dono)" % (user_text(st.st_uid), where)
-    if sticky_allowed and st.st_mode & stat.S_ISVTX:
-        return None
-    if st.st_mode & stat.S_IWOTH:
-        return "qualquer usuário pode gravar %s" % where
-    if st.st_mode & stat.S_IWGRP:
-        listed = _access_list(source) if source is not None else None
-        if listed:
-            users, groups, _ = listed
-            named = (["o usuário %s" % user_text(uid) for uid in users if uid != 0]
-                     + ["o grupo %s" % group_text(gid) for gid in groups])
-            if named:
-                return "a lista de acesso deixa %s gravar %s" % (named[0], where)
-        return "o grupo %s pode gravar %s" % (group_text(st.st_gid), where)
-    return None
-
-
-def data_folder_written_by_others(data):
-    """How a user other than root can write in the data folder or a folder inside it (opened
-    without following links), as the message says it; None when none can."""
-    def visit(fd, where):
-        said = written_by_others(os.fstat(fd), os.fstatvfs(fd).f_flag & os.ST_RDONLY,
-                                 'em "%s", dentro dela' % where if where else "nela",
-                                 source=fd)
-        if said:
-            return said
-        for entry in sorted(os.scandir(fd), key=lambda e: e.name):
-            if not entry.is_dir(follow_symlinks=False):
-                continue
-            try:
-                sub = open_folder_in(fd, entry.name)
-            except OSError:
-                continue   # gone or swapped since: only root can, in a folder of root's alone
-            try:
-                said = visit(sub, os.path.join(where, entry.name))
-            finally:
-                os.close(sub)
-            if said:
-                return said
-        return None
-    return visit(data.fd, "")
-
-
-def destination_written_by_others(path, itself=True):
-    """How a user other than root can change where `path` leads or what is in it: a folder on
-    the way, or the destination itself, that such a user may write (a folder with the sticky bit
-    allowed: there, what root makes stays root's), or a link of such a user; None when none
-    can. A missing part is not looked at: it is looked at again once made. Without `itself`,
-    only where `path` leads is looked at (the links and the folders above it), not the folder it
-    leads to."""
-    def folder(path):
-        return written_by_others(os.stat(path), os.statvfs(path).f_flag & os.ST_RDONLY,
-                                 'em "%s"' % path, sticky_allowed=True, source=path)
-
-    parts = [name for name in path.split("/") if name]
-    current, hops = "/", 0
-    said = folder(current)
-    while not said and parts:
-        name = parts.pop(0)
-        if name == ".":
-            continue
-        if name == "..":
-            current = os.path.dirname(current)
-            continue
-        step = os.path.join(current, name)
-        try:
-            st = os.lstat(step)
-        except OSError:
-            return None
-        if stat.S_ISLNK(st.st_mode):
-            if st.st_uid != 0:
-                return '"%s" é um link simbólico %s' % (step, owner_text(st.st_uid))
-            hops += 1
-            if hops > 40:
-                return None   # links that loop: told as such by whoever opens it
-            target = os.readlink(step)
-            if target.startswith("/"):
-                current = "/"
-            parts = [n for n in target.split("/") if n] + parts
-            continue
-        if not stat.S_ISDIR(st.st_mode):
-            return None
-        current = step
-        if parts or itself:
-            said = folder(current)
-    return said
-
-
-def first_user_group():
-    """The first group number of the system's users (GID_MIN of /etc/login.defs): those below
-    are the system's own, root's among them."""
-    try:
-        with open("/etc/login.defs", encoding="utf-8", errors="replace") as f:
-            for line in f:
-                words = line.split()
-                if len(words) >= 2 and words[0] == "GID_MIN" and words[1].isdigit():
-                    return int(words[1])
-    except OSError:
-        pass
-    return 1000
-
-
-def refuse_not_a_data_folder(data, act):
-    """Run as root, before an advice to give the folder `data` to the shop's user: a Refusal when
-    it is not a data folder by its own top level (is_data_folder; a folder a restore was cut
-    short in is one, and so is an empty folder given to a restore), as the shop user's own run
-    refuses it: the folder above the data folder, /srv or /home are never given away. Only the
-    names at its top are read. A folder others may write, or that holds other users' entries at
-    its top, is never one, whatever names it holds (shared_folder_text)."""
-    shared = shared_folder_text(data)
-    if shared:
-        raise Refusal(SHARED_NOT_DATA_FOLDER_TEXT % (data.path, shared, act.noun, act.nothing),
-                      logged=False)
-    names, files = [], []
-    for entry in os.scandir(data.fd):
-        if entry.name.endswith(SIDECAR) or entry.name in (RESTORE_MARK, NEW_RESTORE_MARK):
-            if entry.name == RESTORE_MARK:
-                return
-            continue
-        names.append(entry.name)
-        if entry.is_file(follow_symlinks=False):
-            files.append(entry.name)
-    if is_data_folder(files):
-        return
-    if act is RESTORING and names:
-        raise Refusal(NOT_DATA_FOLDER_TEXT % data_named(data), logged=False)
-    if act is COPYING:
-        raise Refusal(NOT_A_DATA_FOLDER_TEXT % data.path, logged=False)
-
-
-def shared_folder_text(data):
-    """How the opened folder `data` is shared, as the refusal of it as a data folder says it: a
-    user but its owner may write it (its group bits whatever the group, an access list, everyone),
-    or an entry at its top is another user's; None when neither."""
-    st = os.fstat(data.fd)
-    writers = [how for uid, how in folder_writers(data.path, st, data.fd) if uid != st.st_uid]
-    if writers:
-        return writers[0]
-    for entry in sorted(os.scandir(data.fd), key=lambda e: e.name):
-        try:
-            uid = entry.stat(follow_symlinks=False).st_uid
-        except OSError:
-            continue
-        if uid != st.st_uid:
-            return SHARED_BY_ENTRY_TEXT % (entry.name, owner_text(uid))
-    return None
-
-
-def give_data_folder_mend(data, act, mend, *words):
-    """The advice `mend` (a chown of the data folder, `words` put in it) only where the way to the
-    folder is one only root controls (way_only_for); else why none is given, and the way on."""
-    way = way_only_for(os.path.abspath(data.path))
-    if way:
-        return NO_CHOWN_MEND % (way, act.noun)
-    return mend % words
-
-
-def run_as_owner(data, act=COPYING):
-    """Run as root, the copy is made as the data folder's owner: with that user's own groups,
-    as a login gives them, the folder's group among them only when the owner is in it (an owner
-    with no account here, as on a network disk: that number and the folder's group, when it is
-    no group of the system's), so that it can read, make or change nothing that user could not.
-    On a folder of root's own it stays root's, when no other user can write in it. Who makes
-    the copy. `act`: what the run does, as its refusals say it."""
-    if os.geteuid() != 0:
-        return Runner(os.geteuid())
-    st = os.fstat(data.fd)
-    if st.st_uid == 0:
-        said = data_folder_written_by_others(data)
-        if said:
-            refuse_not_a_data_folder(data, act)
-            mend = give_data_folder_mend(data, act, ROOT_FOLDER_GIVE_MEND, data.path, act.noun)
-            raise Refusal(ROOT_FOLDER_SHARED_TEXT % (data.path, said, act.one, mend, act.nothing),
-                          logged=False)
-        return Runner(0)
-    runner = Runner(st.st_uid, became=True)
-    account = runner.account
-    if account:
-        groups = os.getgrouplist(account.pw_name, account.pw_gid)
-        gid = st.st_gid if st.st_gid in groups else account.pw_gid
-    elif st.st_gid >= first_user_group():
-        groups, gid = [st.st_gid], st.st_gid
-    else:
-        refuse_not_a_data_folder(data, act)
-        mend = give_data_folder_mend(data, act, SYSTEM_GROUP_GIVE_MEND, st.st_uid, data.path,
-                                     act.noun)
-        raise Refusal(SYSTEM_GROUP_TEXT % (data.path, st.st_uid, group_text(st.st_gid), act.noun,
-                                           mend, act.nothing), logged=False)
-    os.setgroups(groups)
-    os.setgid(gid)
-    os.setuid(st.st_uid)
-    if account:
-        os.environ.update(HOME=account.pw_dir, USER=account.pw_name, LOGNAME=account.pw_name)
-    return runner
-
-
-def links_on_the_way(path):
-    """The symbolic links met on the way to `path`, as the system follows them: each link and its
-    owner. The walk stops where a part is not there or not reached."""
-    parts = [name for name in path.split("/") if name]
-    current, found = "/", []
-    while parts and len(found) <= 40:
-        name = parts.pop(0)
-        if name in (".", ".."):
-            current = current if name == "." else os.path.dirname(current)
-            continue
-        step = os.path.join(current, name)
-        try:
-            st = os.lstat(step)
-        except OSError:
-            break
-        if stat.S_ISLNK(st.st_mode):
-            found.append((step, st.st_uid))
-            target = os.readlink(step)
-            if target.startswith("/"):
-                current = "/"
-            parts = [n for n in target.split("/") if n] + parts
-            continue
-        current = step
-    return found
-
-
-def free_name(folder, name, joint):
-    """`name` in `folder`, or with a number after it (`joint` between), the first path of them
-    that is not there: a mend names nothing that is there already."""
-    path, n = os.path.join(folder, name), 1
-    while os.path.lexists(path):
-        n += 1
-        path = os.path.join(folder, "%s%s%d" % (name, joint, n))
-    return path
-
-
-def new_folder_command(path, uid, gid, mode):
-    """The command root types to make the folder `path` for the user `uid` and the group `gid`
-    (None: "usuario" and "grupo", for whoever types it to put the shop's in), with `mode`. It
-    changes the owner of nothing that is there: install -d makes what is missing."""
-    def named(number, entry, field, placeholder):
-        if number is None:
-            return placeholder
-        try:
-            return shell_quoted(getattr(entry(number), field))
-        except KeyError:
-            return str(number)
-    return "install -d -o %s -g %s -m %o %s" % (
-        named(uid, pwd.getpwuid, "pw_name", "usuario"),
-        named(gid, grp.getgrgid, "gr_name", "grupo"), mode, shell_quoted(path))
-
-
-def new_folder_advice(path, runner):
-    """The advice that makes the folder `path` for the user making the copy: root's install -d
-    only where the way to it is one only root controls (way_only_for)."""
-    way = way_only_for(path, makes=True)
-    if way:
-        return NO_FOLDER_COMMAND_ADVICE % way
-    return GIVE_FOLDER_ADVICE % new_folder_command(path, runner.uid, os.getegid(), 0o700)
-
-
-def move_aside_advice(path, runner):
-    """The advice that moves the file `path` out of the way: typed as root only where the way to
-    it is one only root controls, else by the user making the copy, who can write its folder."""
-    command = "mv -T %s %s" % (shell_quoted(path), shell_quoted(free_name(
-        os.path.dirname(path), os.path.basename(path) + ".antigo", ".")))
-    where = "no terminal"
-    if runner.became:
-        where = ROOTS_TERMINAL if not way_only_for(path) else owners_terminal(runner.uid)
-    return GIVE_FILE_ADVICE % (where, command)
+        the user making it."""
+        return os.path.join(os.path.expanduser("~"), "vestrina-backups")
 
 
 def not_writable_text(destination, runner):
     """What keeps the user making the copy from using the destination, as the message says it:
-    the folder or a file of the copy's in it, with its owner and the mend (the default one, not
-    made, is told as such); None when it is none of them."""
-    as_owner = AS_OWNER_TEXT if runner.became else ""
+    the folder or a file of the copy's in it, with its owner and who can mend it (the default
+    one, not made, is told as such); None when it is none of them. A destination reached through
+    a link is told by the folder the link leads to."""
     if not os.path.lexists(destination):   # the default one, not made
-        return NO_DEFAULT_DESTINATION_TEXT % (destination, runner.name, as_owner)
-    # A link that leads to a folder of another user's (root's, or anyone's but the user making
-    # the copy): told as such, with no advice to give that folder away. Whoever made the link,
-    # the folder is not the copy's to take: a shop user's link in its own folder (the README's
-    # restore step 2, made by root and given to it) could lead to another user's home or to a
-    # service's settings. The link named is the first one a user other than root made.
-    links = links_on_the_way(destination)
-    if links:
-        real = os.path.realpath(destination)
-        try:
-            real_owner = os.stat(real).st_uid
-        except OSError:
-            real_owner = None   # not reached: told below as such
-        if real_owner is not None and real_owner != runner.uid:
-            link, made_by = ([link for link in links if link[1] != 0] or links[-1:])[0]
-            return LINK_ON_THE_WAY_TEXT % (destination, link, owner_text(made_by), real,
-                                           owner_text(real_owner), runner.name, as_owner)
-    # A destination reached through a link is told by the folder the link leads to: the mend
-    # names that folder, never the link (chown follows it).
+        return NO_DEFAULT_DESTINATION_TEXT % (destination, runner.name)
     real = os.path.realpath(destination)
     linked = real != destination
+    try:
+        sticky = bool(os.stat(real).st_mode & stat.S_ISVTX)
+    except OSError:
+        sticky = False
     blocked = [("o link leva à pasta" if linked else "a pasta", real, ", que" if linked else "",
-                os.W_OK | os.X_OK, lambda path: new_folder_advice(
-                    free_name(path, NEW_DESTINATION_NAME, "-"), runner))]
+                os.W_OK | os.X_OK, lambda owner: FOLDER_ADVICE)]
     for name in (DESTINATION_LOCK, DestinationLog.NAME):
         blocked.append(("o arquivo", os.path.join(real, name), "", os.R_OK | os.W_OK,
-                        lambda path: move_aside_advice(path, runner)))
+                        lambda owner: OTHERS_FILE_ADVICE % (
+                            user_text(owner), STICKY_OWNER_TEXT if sticky else "")))
     for what, path, joint, access, advice in blocked:
         try:
             owner = os.stat(path).st_uid
@@ -1868,12 +1233,12 @@ def not_writable_text(destination, runner):
             if path != real:
                 continue
             return NOT_REACHABLE_TEXT % (destination, LINK_TO_TEXT % real if linked else "",
-                                         runner.name, as_owner)
+                                         runner.name)
         except OSError:
             continue
         if owner != runner.uid and not os.access(path, access):
             return NOT_WRITABLE_TEXT % (destination, what, path, joint, owner_text(owner),
-                                        runner.name, as_owner, advice(path))
+                                        runner.name, advice(owner))
     return None
 
 
@@ -1892,7 +1257,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     destination was named by whoever runs the copy, and is not made when it is missing.
     `station`: the ClosingStation that asked at its closing, when it named itself. `log`: the
     destination's DestinationLog, opened here, before anything is copied. `runner`: who makes
-    the copy (run_as_owner)."""
+    the copy."""
     log = log or DestinationLog(destination)
     runner = runner or Runner(os.geteuid())
     # Through links too: a destination that reaches into the data folder by a link is inside it.
@@ -1915,9 +1280,6 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         if not folder:
             raise Refusal((DESTINATION_NOT_FOLDER_TEXT if os.path.lexists(destination)
                            else MISSING_DESTINATION_TEXT) % destination, logged=False)
-    on_the_way = destination_written_by_others(destination) if runner.uid == 0 else None
-    if on_the_way:
-        raise Refusal(ROOT_DESTINATION_TEXT % (destination, on_the_way), logged=False)
     try:
         files = data_files(data)
     except SourceError as e:
@@ -1936,9 +1298,6 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     try:
         if not given:
             os.makedirs(destination, exist_ok=True)
-            on_the_way = destination_written_by_others(destination) if runner.uid == 0 else None
-            if on_the_way:
-                raise Refusal(ROOT_DESTINATION_TEXT % (destination, on_the_way), logged=False)
         lock = open_destination(destination)
     except OSError as e:
         if planted(e):
@@ -2068,12 +1427,6 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     return lines
 
 
-# Run as root, the data folder is named: GUARDIX.INI is in the program folder, which the shop's
-# users write, and could name any folder (or be a link to anything).
-ROOT_NEEDS_FOLDER_TEXT = ("Como root, a cópia só é feita da pasta de dados dada no comando "
-                          "(backup.py PASTA_DE_DADOS): o GUARDIX.INI da pasta do programa, onde "
-                          "ela seria procurada, pode ser mudado pelos usuários da loja. Nada foi "
-                          "copiado.")
 RESTORE_NEEDS_FOLDER_TEXT = ("Dê a pasta de dados em que a cópia vai ser posta: backup.py "
                              "--restaurar COPIA PASTA_DE_DADOS. Nada foi restaurado.")
 
@@ -2120,7 +1473,9 @@ COPY_CHANGED_TEXT = ('A restauração parou: "%s" não confere mais com a lista 
                      "não serve mais. A pasta de dados %s ficou %s, marcada como restauração "
                      'incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre assim, e '
                      "nenhuma cópia é feita dela. Restaure outra cópia (a mais recente que esteja "
-                     "inteira; %s, com essa cópia no lugar de COPIA).")
+                     "inteira; %s).")
+# After the command of COPY_CHANGED_TEXT, when one is given.
+IN_PLACE_OF_COPY_TEXT = ", com essa cópia no lugar de COPIA"
 COPY_INSIDE_TEXT = ('A cópia "%s" fica dentro da pasta "%s", dada como a pasta de dados (é o '
                     "destino das cópias, ou uma pasta acima dele?): a restauração apagaria a "
                     "própria cópia. Dê a pasta de dados da loja e repita a restauração. Nada foi "
@@ -2179,75 +1534,43 @@ MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não termin
                       "cópia. %s")
 REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (%s); se essa cópia não existe '
                        "mais, restaure outra cópia (backup.py --restaurar COPIA PASTA_DE_DADOS).")
-# Where the restore's command is typed: as root where the data folder's way is one only root and
-# its owner can change (root's run then does the work as that owner, in its own process); else
-# in the owner's own session, never from root's terminal, and why.
-ROOTS_TERMINAL = "no terminal, como root"
-OWNERS_TERMINAL = "no terminal do usuário %s, não como root"
-OWNERS_WAY_TEXT = ("o caminho da pasta de dados pode ser mudado por outro usuário (%s), e o root "
-                   "não restaura ali: %s")
-# A folder others may write, or root's on a way others can change, is no data folder: no command.
-NO_RESTORE_COMMAND_TEXT = ("nenhum comando de restauração é dado para ela: %s. Uma pasta em que "
-                           "outros usuários gravam, ou num caminho que eles podem mudar, não serve "
-                           "de pasta de dados: restaure a cópia de segurança numa pasta de dados "
-                           "num caminho que só o root e o dono dela possam mudar")
+# The restore's command is given only to the folder's owner, who runs it in that user's own
+# session; anyone else is told who can, and how to get there.
+OWNERS_SESSION_TEXT = ("na sessão do usuário %s, dono da pasta: entre no computador como esse "
+                       "usuário, não com su a partir do terminal do root, e digite no terminal: %s")
+OTHERS_FOLDER_TEXT = ("só o usuário %s, dono da pasta, pode repeti-la: entre no computador como "
+                      "esse usuário (não com su a partir do terminal do root) e rode a cópia "
+                      "ou a restauração, que mostra o comando, ou peça ao administrador do "
+                      "computador")
+ROOTS_FOLDER_TEXT = ("a pasta é do root, e este script não roda como root: peça ao administrador "
+                     "do computador que dê a pasta ao usuário do sistema da loja")
 UNREADABLE_MARK_TEXT = ('A marca "' + RESTORE_MARK + '" %s, e nada dela é usado. Restaure de novo '
                         "uma cópia de segurança da pasta (backup.py --restaurar COPIA "
                         "PASTA_DE_DADOS).")
-# Run as root, the data folder is emptied and made anew only where no other user can lead it.
-ROOT_RESTORE_PATH_TEXT = ("A pasta de dados %s fica num caminho que outro usuário pode mudar: %s. "
-                          "Como root, a restauração poderia ser levada por esse usuário a apagar "
-                          "e refazer outra pasta. %s Nada foi restaurado.")
-RUN_AS_OWNER_MEND = "Faça a restauração como o dono da pasta, que só chega ao que ele já alcança (%s)."
-ROOTS_FOLDER_MEND = ("Ponha a pasta de dados num caminho em que só o root grave, sem link de "
-                     "outro usuário, e repita a restauração.")
-# A restore puts a copy into a folder that is there, empty or not, or makes it as the program
-# makes its data folder. Run as root it does not: made by root, the folder would be root's, and
-# the shop's stations could not use it. The folder's owner is the copy's (a copy is made as the
-# data folder's owner): where that user may write the folder's parent, its own restore makes it;
-# elsewhere (the README's /srv/vestrina, root's) root makes it for that user, as that user's
-# restore would (mode 0777 less the umask). A copy of root's names no owner.
-NEW_FOLDER_TEXT = ('A pasta de dados "%s" não existe. Como root, a restauração não a cria: criada '
-                   "pelo root, ela seria do root, e as estações da loja não poderiam usá-la. %s "
-                   "Nada foi restaurado.")
-# Where the way to the folder fails the rule of way_only_for, no command is given root to make it.
-NEW_FOLDER_NO_COMMAND_TEXT = ("Nenhum comando é dado ao root para criá-la, pois %s (quem pode "
-                              "gravar ali poria um link com esse nome antes).")
-NEW_FOLDER_BY_OWNER_MEND = ("Faça a restauração como o usuário %s, dono da cópia, que cria a pasta "
-                            "se puder gravar ali (%s), ou dê uma pasta de dados num caminho em que "
-                            "só o root grave.")
-NEW_FOLDER_BY_SHOP_MEND = ("Faça a restauração como o usuário do sistema da loja, no terminal "
-                           "desse usuário, não como root (ela cria a pasta se ele puder gravar "
-                           "ali), ou dê uma pasta de dados num caminho em que só o root grave.")
-NEW_FOLDER_FOR_OWNER_MEND = ("Crie a pasta para o usuário %s, dono da cópia (no terminal, como "
-                             "root: %s), e repita a restauração.")
-NEW_FOLDER_FOR_SHOP_MEND = ("Crie a pasta para o usuário do sistema da loja (no terminal, como "
-                            "root: %s, com o usuário e o grupo da loja), e repita a restauração.")
 NO_PARENT_TEXT = ('A pasta de dados "%s" não existe, nem a pasta "%s", onde ela seria criada: '
                   "confira o caminho (um disco desligado?) e repita a restauração. Nada foi "
                   "restaurado.")
 NEW_FOLDER_NOT_MADE_TEXT = ('A pasta de dados "%s" não existe, e não foi possível criá-la: %s. '
+                            "Se este usuário não pode criar pastas ali, peça ao administrador do "
+                            "computador uma pasta de dados desse usuário e repita a restauração. "
                             "Nada foi restaurado.")
-REAL_PATH_MEND = 'Repita a restauração com o caminho real da pasta, "%s", sem links.'
-WAY_CHANGED_TEXT = ('A pasta "%s", no caminho da pasta de dados, mudou enquanto a restauração a '
-                    "abria (foi trocada por outra pasta ou por um link): por segurança, a "
-                    "restauração não segue o que está ali agora. Veja quem mudou a pasta e "
-                    "repita a restauração. Nada foi restaurado.")
-LED_BY_LINK_TEXT = ('O caminho "%s" da pasta de dados passa pelo link simbólico "%s", %s, que leva '
-                    'a "%s"%s: como root, a restauração não segue um link que outro usuário pode '
-                    "mudar, pois ele pode levá-la a apagar a pasta de outro usuário. Veja "
-                    "quem fez o link e para onde ele leva, dê o caminho real da pasta de dados da "
-                    "loja, sem esse link, e repita a restauração. Nada foi restaurado.")
 NOT_REMOVABLE_TEXT = "Não foi possível restaurar: %s. Nada foi apagado da pasta de dados %s. %s"
-TAKE_IT_OUT_MEND = ("Tire-o da pasta de dados (veja antes o que é: não é da cópia) e repita a "
+TAKE_IT_OUT_MEND = ("Tire-o da pasta de dados (veja antes o que é: não é da cópia), ou, se este "
+                    "usuário não pode, peça ao administrador do computador que o tire, e repita a "
                     "restauração. Nada foi restaurado.")
-MOUNT_MEND = ('Desmonte o disco (no terminal: umount "%s"), repita a restauração, e então ponha '
-              'nesse disco o que a restauração pôs em "%s" (as fotos, por exemplo) e monte-o ali '
-              "de novo. Nada foi restaurado.")
+# Another user's entry in a folder with the sticky bit: only that user (or the administrator)
+# moves it.
+OTHERS_ENTRY_MEND = ("Só o usuário %s, dono dele, ou o administrador do computador pode tirá-lo "
+                     "dali: peça a um deles que o tire da pasta de dados (veja antes o que é: não "
+                     "é da cópia) e repita a restauração. Nada foi restaurado.")
+MOUNT_MEND = ("Peça ao administrador do computador que desmonte esse disco; repita então a "
+              'restauração, e peça que ponha nesse disco o que a restauração pôs em "%s" (as '
+              "fotos, por exemplo) e o monte ali de novo. Nada foi restaurado.")
 DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a restauração (foi trocada '
                             "por outra pasta ou por um link): por segurança, nada foi "
                             "restaurado. Repita a restauração.")
-READ_ONLY_MEND = "Monte o disco para gravação e repita a restauração. Nada foi restaurado."
+READ_ONLY_MEND = ("Peça ao administrador do computador que monte o disco para gravação, e repita "
+                  "a restauração. Nada foi restaurado.")
 
 
 def is_table(name):
@@ -2301,60 +1624,42 @@ def shell_quoted(text):
     return "$'%s'" % "".join(out)
 
 
-# The script's word in a command for root when this file is not one root may run (a copy of
-# the script in a shop user's folder, say): the install puts the script beside the programs, in
-# a folder of root's alone, and the technician puts that path in its place.
-SCRIPT_PLACEHOLDER = "/caminho/do/backup.py"
-SCRIPT_PLACEHOLDER_TEXT = (', com o script instalado no lugar de "' + SCRIPT_PLACEHOLDER + '": a '
-                           "instalação o põe ao lado dos programas, em bin/backup.py, numa pasta "
-                           'só do root, e este, "%s", não serve para o root, pois %s')
+# An option of this script, as a command gives it: its own word, never a name.
+OPTION = re.compile(r"^--[a-z]+(-[a-z]+)*$")
+
+
+def shell_command(*words):
+    """A command for the user's own terminal: each of `words` (the program and the names, every
+    one a path) exactly one shell word (shell_quoted), an option of this script as it is, so that
+    whatever a name holds, the command names that path and runs nothing else."""
+    return " ".join(word if OPTION.match(word) else shell_quoted(word) for word in words)
 
 
 def restore_command(copy, folder):
-    """The command that puts the copy `copy` in the data folder `folder` (real paths) again: this
-    script by its real path, named only when no user but root can change it nor a folder on its
-    way (the check root's runs make of it); otherwise the command holds SCRIPT_PLACEHOLDER, and
-    says where the install puts the script and why this one does not serve."""
-    script = os.path.realpath(__file__)
-    unsafe = others_can_change_this_script(script, True)
-    command = "%s --restaurar %s %s" % (shell_quoted(SCRIPT_PLACEHOLDER if unsafe else script),
-                                        shell_quoted(copy), shell_quoted(folder))
-    if unsafe:
-        command += SCRIPT_PLACEHOLDER_TEXT % (script, unsafe[0])
-    return command
+    """The command that puts the copy `copy` in the data folder `folder` (real paths) again:
+    this script, by its real path."""
+    return shell_command(os.path.realpath(__file__), "--restaurar", copy, folder)
 
 
-def owners_terminal(owner):
-    return OWNERS_TERMINAL % user_text(owner)
-
-
-def restore_way(copy, folder, owner):
-    """Where and how the restore of `copy` into the data folder `folder` (real paths) of the user
-    `owner` (uid) is typed, as the messages put it between brackets: as root where only root and
-    that owner can change the folder's way (way_only_for), root's run doing the work as that
-    owner; otherwise why, and the owner's own run, typed in that user's session; for a folder
-    others may write, or root's on a way others can change, why and no command at all."""
-    way = way_only_for(folder, (0, owner), itself=True)
-    if not way:
-        return "%s: %s" % (ROOTS_TERMINAL, restore_command(copy, folder))
-    try:
-        st = os.lstat(folder)
-        own = owner != 0 and stat.S_ISDIR(st.st_mode) and not st.st_mode & 0o022
-    except OSError:
-        own = False
-    if not own:
-        return NO_RESTORE_COMMAND_TEXT % way
-    return OWNERS_WAY_TEXT % (way, "%s: %s" % (owners_terminal(owner), restore_command(copy,
-                                                                                      folder)))
+def restore_said(copy, folder, owner):
+    """How the restore of `copy` into the data folder `folder` (real paths) of the user `owner`
+    (uid) is repeated, as the messages put it between brackets: the command, in that user's own
+    session, when this run is that user's; otherwise who can repeat it, and no command."""
+    if owner == os.geteuid():
+        return OWNERS_SESSION_TEXT % (user_text(owner), restore_command(copy, folder))
+    if owner == 0:
+        return ROOTS_FOLDER_TEXT
+    return OTHERS_FOLDER_TEXT % user_text(owner)
 
 
 # A mark is a few hundred bytes; more than this is not a mark the restore wrote.
 MARK_READ_LIMIT = 1 << 16
 MARK_FORMAT = 2
-# The restore writes one object of names: JSON nested deeper than this is no mark of its. The
-# programs' reader has the same bound, far below what either decoder could take.
-MARK_NESTING_LIMIT = 16
-# A string or a bracket of JSON text, as mark_depth counts the nesting.
+# What the script reads back of its own files (the mark, a copy's list, a destination's record)
+# is one object of names and numbers: JSON nested deeper than this is none of them. The programs'
+# reader of the mark has the same bound, far below what either decoder could take.
+JSON_NESTING_LIMIT = 16
+# A string or a bracket of JSON text, as json_depth counts the nesting.
 JSON_NESTING = re.compile(rb'"(?:[^"\\]|\\.)*"|[][{}]', re.S)
 # Why a mark cannot be read, as the programs say it too.
 MARK_NOT_UNDERSTOOD = "não pôde ser entendida (não é a marca que a restauração grava)"
@@ -2362,7 +1667,12 @@ MARK_WITHOUT_COPY = "não diz a cópia"
 MARK_TOO_LARGE = "é grande demais para ser uma marca"
 
 
-def mark_depth(raw):
+class NotUnderstood(ValueError):
+    """A file the script reads back that is not one it writes: too large, nested too deep, not
+    standard JSON in ASCII, a number past a double or not a number of the type expected."""
+
+
+def json_depth(raw):
     """How deep the arrays and objects of the JSON text `raw` nest (what is inside a string left
     out)."""
     depth = deepest = 0
@@ -2375,9 +1685,9 @@ def mark_depth(raw):
     return deepest
 
 
-def mark_number(text):
-    """A number of a mark, as the programs' reader takes it: a double, refused (ValueError) when
-    it is past a double's range or so small that it reads as 0 though it is not 0."""
+def finite_number(text):
+    """A number with a fraction or an exponent, as a double; refused (ValueError) when it is past
+    a double's range or so small that it reads as 0 though it is not 0."""
     value = float(text)
     if math.isinf(value) or (value == 0 and re.search("[1-9]", re.split("[eE]", text)[0])):
         raise ValueError(text)
@@ -2389,21 +1699,40 @@ def refuse_constant(name):
     raise ValueError(name)
 
 
+def read_strict_json(raw, limit, whole=int):
+    """The value of the JSON text `raw`, read strictly: at most `limit` bytes, ASCII, nested no
+    deeper than JSON_NESTING_LIMIT, standard JSON only (no NaN nor Infinity), every number
+    finite; a number without fraction nor exponent read by `whole` (an int; the mark reads every
+    number as a double, as the programs do). NotUnderstood otherwise: never a traceback."""
+    if len(raw) > limit:
+        raise NotUnderstood("too large")
+    if json_depth(raw) > JSON_NESTING_LIMIT:
+        raise NotUnderstood("nested too deep")
+    try:
+        return json.loads(raw.decode("ascii"), parse_constant=refuse_constant,
+                          parse_float=finite_number, parse_int=whole)
+    except (ValueError, RecursionError):
+        raise NotUnderstood("not standard JSON") from None
+
+
+def is_whole(value):
+    """Whether a value read is a whole number, not a bool (which Python counts as one)."""
+    return type(value) is int
+
+
 def mark_values(raw):
     """What the bytes `raw` of a mark say: {"copia", "pasta"} (names as Python reads a path,
     "pasta" None when not said) or {"defeito": why they cannot be read}. The JSON form this
     version writes gives both as data; the "copia=" lines of the previous version give only the
     first "copia=" (its "comando=" is never read). Only standard JSON is read, as the programs
-    read it, and any failure of the decoder is a mark not understood."""
+    read it (read_strict_json, every number a double), and any failure of the decoder is a mark
+    not understood."""
     if len(raw) > MARK_READ_LIMIT:
         return {"defeito": MARK_TOO_LARGE}
     if raw.lstrip().startswith(b"{"):
-        if mark_depth(raw) > MARK_NESTING_LIMIT:
-            return {"defeito": MARK_NOT_UNDERSTOOD}
         try:
-            mark = json.loads(raw.decode("ascii"), parse_constant=refuse_constant,
-                              parse_float=mark_number, parse_int=mark_number)
-        except (ValueError, RecursionError):
+            mark = read_strict_json(raw, MARK_READ_LIMIT, finite_number)
+        except NotUnderstood:
             return {"defeito": MARK_NOT_UNDERSTOOD}
         form = mark.get("formato") if isinstance(mark, dict) else None
         if (not isinstance(form, (int, float)) or isinstance(form, bool) or form != MARK_FORMAT
@@ -2472,7 +1801,7 @@ def restore_mark_said(data):
     restore a copy."""
     mark = read_restore_mark(data.fd) or {"defeito": MARK_NOT_UNDERSTOOD}
     if mark.get("copia"):
-        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]), restore_way(
+        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]), restore_said(
             mark["copia"], data.real, os.fstat(data.fd).st_uid))
     return UNREADABLE_MARK_TEXT % mark["defeito"]
 
@@ -2564,6 +1893,76 @@ def refuse_destination_given(copy, copy_path):
         raise Refusal(DESTINATION_GIVEN_TEXT % (copy_path, found[0], latest))
 
 
+# A copy's list holds a line for each file of the copy: more than this is no list of this script's.
+LIST_READ_LIMIT = 1 << 26
+DIGEST = re.compile(r"^[0-9a-f]{64}$")
+
+
+def list_path_fault(name):
+    """Why `name`, a path a copy's list gives, is no plain path inside the copy (None when it is
+    one): an empty one, one with a leading "/", an empty part, ".", "..", a NUL, or a character
+    that stands for no byte of a name."""
+    if not isinstance(name, str) or not name:
+        return "um nome vazio ou que não é um texto"
+    parts = name.split("/")
+    if name.startswith("/") or any(part in ("", ".", "..") for part in parts) or "\0" in name:
+        return '"%s", que não é um caminho dentro da cópia' % name
+    try:
+        os.fsencode(name)
+    except UnicodeError:
+        return '"%s", que não é um nome de arquivo' % name
+    return None
+
+
+def copy_list_entries(raw, copy_path):
+    """The files (path: (size, digest)) and the sub-folders (a set of paths) the bytes `raw` of a
+    copy's list give, checked whole before anything is done with them: the form this version
+    writes (read_strict_json; "formato" 1), each file with a whole size not below 0 and a
+    SHA-256 digest, each path a plain relative path (list_path_fault) named once, and the
+    folders above each file and each folder named as folders. A Refusal of the copy as one that
+    does not match its list otherwise."""
+    def refuse(why):
+        return Refusal(LIST_MISMATCH_TEXT % (copy_path, why))
+    try:
+        record = read_strict_json(raw, LIST_READ_LIMIT)
+    except NotUnderstood:
+        raise refuse("a lista não pode ser lida (não é a lista que a cópia grava)")
+    if not isinstance(record, dict):
+        raise refuse("a lista não pode ser lida (não é a lista que a cópia grava)")
+    form = record.get("formato")
+    if not is_whole(form) or form != COPY_LIST_FORMAT:
+        raise refuse("a lista não diz o seu formato" if form is None else
+                     "a lista é de um formato que esta versão não lê (%s)"
+                     % json.dumps(form, ensure_ascii=True)[:40])
+    entries, folder_names = record.get("arquivos"), record.get("pastas")
+    if not isinstance(entries, list) or not isinstance(folder_names, list):
+        raise refuse("a lista não pode ser lida (não é a lista que a cópia grava)")
+    listed, folders = {}, set()
+    for name in folder_names:
+        fault = list_path_fault(name)
+        if fault or name in folders:
+            raise refuse("a lista nomeia como pasta %s" % (fault or '"%s" duas vezes' % name))
+        folders.add(name)
+    for entry in entries:
+        if not isinstance(entry, dict):
+            raise refuse("a lista não pode ser lida (não é a lista que a cópia grava)")
+        name, size, digest = entry.get("nome"), entry.get("tamanho"), entry.get("sha256")
+        fault = list_path_fault(name)
+        if fault or name in listed or name in folders:
+            raise refuse("a lista nomeia como arquivo %s" % (
+                fault or '"%s" duas vezes, ou também como pasta' % name))
+        if not is_whole(size) or size < 0:
+            raise refuse('a lista não dá o tamanho de "%s" como um número de bytes' % name)
+        if not isinstance(digest, str) or not DIGEST.match(digest):
+            raise refuse('a lista não dá o resumo SHA-256 de "%s"' % name)
+        listed[name] = (size, digest)
+    for name in sorted(folders) + sorted(listed):
+        parent = os.path.dirname(name)
+        if parent and parent not in folders:
+            raise refuse('a lista nomeia "%s" sem a pasta "%s"' % (name, parent))
+    return listed, folders
+
+
 def checked_copy(copy, copy_path, files):
     """Checks the opened copy (`files`: its listing) before anything of the data folder is
     removed: a copy of this script's must match its list, file by file, size and digest; one
@@ -2589,20 +1988,11 @@ def checked_copy(copy, copy_path, files):
     try:
         fd = copy.open_file(COPY_LIST)
         with open(fd, "rb") as f:
-            record = json.loads(f.read().decode("ascii"))
-        listed = {entry["nome"]: (int(entry["tamanho"]), str(entry["sha256"]))
-                  for entry in record["arquivos"]}
-        folders = set(record["pastas"])
-        if not all(isinstance(n, str) for n in list(listed) + list(folders)):
-            raise ValueError(listed)
-    except (OSError, ValueError, KeyError, TypeError, AttributeError):
-        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não pode ser lida"))
-    form = record.get("formato")
-    if type(form) is not int or form != COPY_LIST_FORMAT:
-        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não diz o seu formato"
-                                            if form is None else
-                                            "a lista é de um formato que esta versão não lê (%s)"
-                                            % json.dumps(form, ensure_ascii=True)[:40]))
+            raw = f.read(LIST_READ_LIMIT + 1)
+    except OSError as e:
+        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não pode ser lida (%s)"
+                                            % reason(e)))
+    listed, folders = copy_list_entries(raw, copy_path)
     found = [f for f in files if f != COPY_LIST]
     for name in sorted(set(listed) - set(found)):
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" falta na cópia' % name))
@@ -2631,195 +2021,6 @@ def checked_copy(copy, copy_path, files):
             raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" não tem o conteúdo que a lista '
                                                 "diz (o resumo SHA-256 não confere)" % name))
     return {name: digest for name, (_, digest) in listed.items()}, folders | found_folders
-
-
-def way_changers(folder_st, folder_fd, folder, entry_st):
-    """Who but root can change what the name of `entry_st` in the opened folder `folder_fd`
-    (`folder_st`, its path `folder`) leads to: each as (its user, or None for more than one
-    user, and how, as the messages say it), by the rule of folder_writers. In a folder with the
-    sticky bit, no one but the entry's owner renames or replaces it: what others may write there
-    changes nothing of the way when the entry is root's, and counts as a change by the entry's
-    owner otherwise (the way of that user's folder)."""
-    if os.fstatvfs(folder_fd).f_flag & os.ST_RDONLY:
-        return []
-    found = folder_writers(folder, folder_st, folder_fd)
-    if folder_st.st_mode & stat.S_ISVTX:
-        owners = [(uid, how) for uid, how in found if uid == folder_st.st_uid]
-        others = [how for uid, how in found if uid != folder_st.st_uid]
-        if others and entry_st.st_uid != 0:
-            owners.append((entry_st.st_uid, others[0]))
-        return owners
-    return found
-
-
-class LedByLink(Exception):
-    """The way to the data folder passes a link that a user other than root can change."""
-
-    def __init__(self, link, st, target, how):
-        super().__init__(link)
-        self.link, self.owner, self.target, self.how = link, st.st_uid, target, how
-
-
-class WayChanged(Exception):
-    """A folder on the way to the data folder was not, when opened, what was looked at just
-    before: swapped for another folder or for a link, or taken away."""
-
-    def __init__(self, step):
-        super().__init__(step)
-        self.step = step
-
-
-def open_way_as_root(path):
-    """Run as root: the folder `path` opened one level at a time from /, each level relative to
-    the one before and without following a link in its place, a link followed only where the
-    link and the way to what it leads to can be changed by root alone. The opened folder, its
-    real path, the links followed, and who but root can change the way to it (way_changers;
-    the folder itself is not looked at). Raises LedByLink for a link another user can change,
-    WayChanged for a folder that is not, once opened, the one looked at, OSError when a level
-    cannot be opened."""
-    stack = [(os.open("/", os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC), "/")]
-    parts = [name for name in path.split("/") if name]
-    changers, links, hops = [], [], 0
-    try:
-        while parts:
-            name = parts.pop(0)
-            if name == ".":
-                continue
-            if name == "..":
-                if len(stack) > 1:
-                    os.close(stack.pop()[0])
-                continue
-            fd, current = stack[-1]
-            step = os.path.join(current, name)
-            st = os.stat(name, dir_fd=fd, follow_symlinks=False)
-            here = way_changers(os.fstat(fd), fd, current, st)
-            if stat.S_ISLNK(st.st_mode):
-                try:
-                    target = os.readlink(name, dir_fd=fd)
-                except OSError as e:
-                    # No longer a link (EINVAL), or gone: swapped since it was looked at.
-                    if e.errno in (errno.EINVAL, errno.ENOENT):
-                        raise WayChanged(step)
-                    raise
-                if st.st_uid != 0 or here or changers:
-                    how = ", e " + (here or changers)[0][1] if st.st_uid == 0 else ""
-                    raise LedByLink(step, st, target, how)
-                hops += 1
-                if hops > 40:
-                    raise OSError(errno.ELOOP, os.strerror(errno.ELOOP), path)
-                links.append(step)
-                if target.startswith("/"):
-                    while len(stack) > 1:
-                        os.close(stack.pop()[0])
-                parts = [n for n in target.split("/") if n] + parts
-                continue
-            changers += here
-            try:
-                sub = open_folder_in(fd, name)
-            except OSError as e:
-                if stat.S_ISDIR(st.st_mode) and e.errno in (errno.ENOENT, errno.ELOOP,
-                                                            errno.ENOTDIR):
-                    raise WayChanged(step)
-                raise
-            stack.append((sub, step))
-            if not same_file(os.fstat(sub), st):
-                raise WayChanged(step)
-        fd, real = stack.pop()
-        return fd, real, links, changers
-    finally:
-        for fd, _ in stack:
-            os.close(fd)
-
-
-def missing_folder_refusal(path, copy):
-    """Run as root, the refusal of the data folder `path` that a level of cannot be opened, to
-    restore `copy` into: a folder not there, in a parent that is, with the way on
-    (NEW_FOLDER_TEXT): the folder made by root for the copy's owner only where the way to it is
-    one only root controls (way_only_for), and otherwise that user's own restore, which makes it
-    where that user may write; a parent not there, as the shop user's restore says it; anything
-    else there, or a link that leads nowhere, as what it is."""
-    parent = os.path.dirname(path)
-    if os.path.lexists(path):
-        return Refusal(broken_link_text(path)
-                       or 'Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
-                       % (path, REASONS[errno.ENOTDIR]), logged=False)
-    try:
-        parent_st = os.stat(parent)
-    except OSError:
-        parent_st = None
-    if parent_st is None or not stat.S_ISDIR(parent_st.st_mode):
-        return Refusal(NO_PARENT_TEXT % (path, parent), logged=False)
-    try:
-        copy_st = os.stat(copy)
-    except OSError:
-        copy_st = None
-    owner = None if copy_st is None or copy_st.st_uid == 0 else copy_st.st_uid
-    way = way_only_for(path, makes=True)
-    if not way and owner is None:
-        mend = NEW_FOLDER_FOR_SHOP_MEND % new_folder_command(path, None, None, folder_mode())
-    elif not way:
-        mend = NEW_FOLDER_FOR_OWNER_MEND % (user_text(owner), new_folder_command(
-            path, owner, copy_st.st_gid, folder_mode()))
-    elif owner is None:
-        mend = NEW_FOLDER_NO_COMMAND_TEXT % way + " " + NEW_FOLDER_BY_SHOP_MEND
-    else:
-        mend = NEW_FOLDER_NO_COMMAND_TEXT % way + " " + NEW_FOLDER_BY_OWNER_MEND % (
-            user_text(owner), "%s: %s" % (owners_terminal(owner), restore_command(
-                os.path.realpath(copy), os.path.join(os.path.realpath(parent),
-                                                     os.path.basename(path)))))
-    return Refusal(NEW_FOLDER_TEXT % (path, mend), logged=False)
-
-
-def folder_mode():
-    """The mode the program gives a data folder it makes, and a restore run by its user: 0777
-    less the umask."""
-    mask = os.umask(0o022)
-    os.umask(mask)
-    return 0o777 & ~mask
-
-
-def open_restore_folder_as_root(path, copy):
-    """Run as root: the data folder `path` of a restore, opened as open_way_as_root opens it; a
-    Refusal when a user other than root and the folder's owner can change the way to it (the run
-    is then done as that owner: it reaches nothing that user could not), or that owner's link is
-    on it (a path led by a link is not the shop's data folder's own; its real path is asked
-    for). Changed by another user, the way on is the owner's own run, in that user's session: a
-    user other than the owner could lead root's run to another user's folder. Led by
-    another user's link, the refusal names the link and its owner, and asks for the shop's real
-    data folder."""
-    try:
-        fd, real, links, changers = open_way_as_root(path)
-    except LedByLink as led:
-        raise Refusal(LED_BY_LINK_TEXT % (path, led.link, owner_text(led.owner), led.target,
-                                          led.how), logged=False)
-    except WayChanged as changed:
-        raise Refusal(WAY_CHANGED_TEXT % changed.step, logged=False)
-    except OSError as e:
-        if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
-            raise missing_folder_refusal(path, copy)
-        raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
-                      % (path, reason(e)), logged=False)
-    data = DataFolder(path, fd)
-    data.real = real
-    try:
-        owner = os.fstat(fd).st_uid
-        alone = all(uid == owner for uid, _ in changers)
-        # Only root and the owner change the way: the run, done as the owner, reaches nothing
-        # that user could not.
-        if alone and (not links or not changers):
-            return data
-        if owner == 0:
-            mend = ROOTS_FOLDER_MEND
-        elif alone:
-            mend = REAL_PATH_MEND % real
-        else:
-            mend = RUN_AS_OWNER_MEND % ("%s: %s" % (owners_terminal(owner), restore_command(
-                os.path.realpath(copy), real)))
-        said = ([how for uid, how in changers if uid != owner] or [changers[0][1]])[0]
-        raise Refusal(ROOT_RESTORE_PATH_TEXT % (data_named(data), said, mend), logged=False)
-    except BaseException:
-        data.close()
-        raise
 
 
 class MadeDataFolder:
@@ -2897,9 +2098,10 @@ class DataSurvey:
                 self.blocked = (cause, mend)
 
         def cannot_empty(real, folder_st):
-            block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não pode apagar '
-                  "o que há nela" % (real, owner_text(folder_st.st_uid), runner.name,
-                                     AS_OWNER_TEXT if runner.became else ""), TAKE_IT_OUT_MEND)
+            block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração, não pode apagar '
+                  "o que há nela" % (real, owner_text(folder_st.st_uid), runner.name),
+                  TAKE_IT_OUT_MEND if folder_st.st_uid == runner.uid
+                  else OTHERS_ENTRY_MEND % user_text(folder_st.st_uid))
 
         def visit(fd, where, folder_st):
             try:
@@ -2929,14 +2131,15 @@ class DataSurvey:
                 if stat.S_ISREG(st.st_mode):
                     own.append(entry.name)
                 removed_here = True
-                if (folder_st.st_mode & stat.S_ISVTX and runner.uid not in (0, st.st_uid,
-                                                                            folder_st.st_uid)):
+                if (folder_st.st_mode & stat.S_ISVTX
+                        and runner.uid not in (st.st_uid, folder_st.st_uid)):
                     block('"%s" é %s, numa pasta com o bit "sticky", em que só o dono apaga o '
-                          "que é seu" % (real, owner_text(st.st_uid)), TAKE_IT_OUT_MEND)
+                          "que é seu" % (real, owner_text(st.st_uid)),
+                          OTHERS_ENTRY_MEND % user_text(st.st_uid))
                 if st.st_dev != folder_st.st_dev or real in points:
                     block('"%s" é um ponto de montagem (há um disco montado ali, dentro da pasta '
                           "de dados), e a restauração não apaga o que há num disco" % real,
-                          MOUNT_MEND % (real, real))
+                          MOUNT_MEND % real)
                     continue
                 if not stat.S_ISDIR(st.st_mode):
                     continue
@@ -2953,7 +2156,8 @@ class DataSurvey:
                 if not same_file(os.fstat(sub), st):
                     raise Refusal(DATA_FOLDER_CHANGED_TEXT % name)
                 visit(sub, name, st)
-            if removed_here and not os.access(".", os.W_OK | os.X_OK, dir_fd=fd):
+            if removed_here and not os.access(".", os.W_OK | os.X_OK, dir_fd=fd,
+                                              effective_ids=True):
                 real = os.path.join(data.real, where) if where else data.real
                 if os.fstatvfs(fd).f_flag & os.ST_RDONLY:
                     block('"%s" fica num disco somente para leitura' % real, READ_ONLY_MEND)
@@ -3022,9 +2226,12 @@ class DataSurvey:
             if is_data_folder(self.folders[where]):
                 sign = sorted(f for f in self.folders[where] if is_data_folder([f]))[0]
                 raise Refusal(HOLDS_DATA_FOLDER_TEXT % (named, inside, sign, inside))
-        # A destination's record is a lock file by its name: it is looked for among them too.
+        # A destination's record or log marks one only at its top, as a regular file (a lock
+        # file by its name, looked for among them too); a copy's list, anywhere.
         for name in self.files() + self.sidecars:
-            if (os.path.basename(name) in (COPY_LIST, DESTINATION_LOCK, DestinationLog.NAME)
+            base = os.path.basename(name)
+            if ((base == COPY_LIST or (base in (DESTINATION_LOCK, DestinationLog.NAME)
+                                       and os.sep not in name))
                     and name not in copy_files):
                 what = ("a lista de uma cópia" if name.endswith(COPY_LIST)
                         else "o registro das cópias de um destino")
@@ -3095,15 +2302,21 @@ def planned(name, st, plan):
         raise NotInPlan(errno.EEXIST, "not in the plan", name)
 
 
-def empty_folder(fd, where="", removed=None, kept=None, plan=None):
+def empty_folder(fd, where="", removed=None, kept=None, plan=None, look=None):
     """Removes everything inside the opened folder `fd` (`where`: its path in the data folder)
     but the lock files, which the restore holds or the stations keep, and, in the data folder
     itself, the restore's mark: each sub-folder opened in its opened parent without following a
     link, and removed when nothing is left in it (`kept`, a set, gets those that stay), and a
     link removed as the link it is. `plan` (DataSurvey.plan): only what it names, as it was
     found, is removed; anything else stops the emptying (RemovalError with NotInPlan).
-    RemovalError names what could not be removed; `removed` (a list) gets what was. Whether
-    anything stays in the folder."""
+    RemovalError names what could not be removed; `removed` (a list) gets what was. `look`:
+    called before the first removal, the first entry the plan does not name as it is now (a
+    station's file made since the survey), which stops the emptying before anything is removed.
+    Whether anything stays in the folder."""
+    if look:
+        appeared = look()
+        if appeared:
+            raise RemovalError(appeared, NotInPlan(errno.EEXIST, "not in the plan", appeared))
     removed = [] if removed is None else removed
     kept = set() if kept is None else kept
     stays = False
@@ -3211,7 +2424,7 @@ def restore_file(copy, name, folder, expected=None):
 
 def restore(copy_path, data, runner):
     """Puts the copy `copy_path` (a folder VESTRINA-… of this script's) in place of what the
-    DataFolder `data` holds, as `runner` (run_as_owner), all or nothing: the data folder itself
+    DataFolder `data` holds, as `runner`, all or nothing: the data folder itself
     stays, with its mode, owner and group; everything in it but the tables' lock files is
     removed, and each file and sub-folder of the copy is made anew in it, with the owner, group
     and mode it has in the copy. Before anything is removed, the copy is checked against its list
@@ -3224,7 +2437,6 @@ def restore(copy_path, data, runner):
     a name found there: a link a shop user puts in the folder during the restore stops it, and
     leads nowhere. What the restore says, or a Refusal."""
     shown = data.shown
-    as_owner = AS_OWNER_TEXT if runner.became else ""
     copy_real = os.path.realpath(copy_path)
     if same_or_inside(copy_real, data.real):
         raise Refusal(COPY_INSIDE_TEXT % (copy_path, data.path))
@@ -3232,13 +2444,6 @@ def restore(copy_path, data, runner):
         raise Refusal(FOLDER_INSIDE_TEXT % (data.path, copy_path))
     if WORK_FOLDER.match(os.path.basename(copy_real)):
         raise Refusal(WORK_FOLDER_GIVEN_TEXT % copy_path)
-    if runner.uid == 0:
-        on_the_way = destination_written_by_others(copy_path)
-        if on_the_way:
-            raise Refusal('A pasta de dados é do root e a restauração é feita como root, mas na '
-                          'cópia "%s" %s: lendo dali como root, a restauração poderia ser levada a '
-                          "arquivos que só o root lê. Nada foi restaurado."
-                          % (copy_path, on_the_way))
     try:
         fd = os.open(copy_path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     except OSError as e:
@@ -3247,8 +2452,8 @@ def restore(copy_path, data, runner):
                           or 'A cópia "%s" não existe (ou não é uma pasta). Nada foi restaurado.'
                           % copy_path)
         raise Refusal('Não foi possível abrir a cópia "%s" como o usuário %s, que faz a '
-                      "restauração%s: %s. Nada foi restaurado."
-                      % (copy_path, runner.name, as_owner, reason(e)))
+                      "restauração: %s. Nada foi restaurado."
+                      % (copy_path, runner.name, reason(e)))
     copy = CopyFolder(copy_path, fd)
     holds, marks = [], []
     try:
@@ -3268,8 +2473,8 @@ def restore(copy_path, data, runner):
             digests, copy_folders = checked_copy(copy, copy_path, files)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" da cópia como o usuário %s, que faz a '
-                          "restauração%s: %s. Nada foi restaurado."
-                          % (copy.shown(e.name), runner.name, as_owner, reason(e.error)))
+                          "restauração: %s. Nada foi restaurado."
+                          % (copy.shown(e.name), runner.name, reason(e.error)))
         # The copy's list, and the restore's own names (what an earlier version copied of a
         # folder that held them), never go into the data folder.
         files = [f for f in files if f != COPY_LIST and not restore_name(f)]
@@ -3307,12 +2512,12 @@ def restore(copy_path, data, runner):
                 refuse(survey)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" na pasta de dados %s como o usuário %s, que '
-                          "faz a restauração%s: %s. Nada foi restaurado."
-                          % (e.name, data_named(data), runner.name, as_owner, reason(e.error)))
+                          "faz a restauração: %s. Nada foi restaurado."
+                          % (e.name, data_named(data), runner.name, reason(e.error)))
 
         # Marked, and the mark on the disk, before the first removal: what else is under the
         # mark's name (no mark a restore wrote) only gives it its place.
-        command = restore_way(copy_real, data.real, os.fstat(data.fd).st_uid)
+        command = restore_said(copy_real, data.real, os.fstat(data.fd).st_uid)
         stopped_as = "só com parte da cópia"
         removed, kept = [], set()
         try:
@@ -3325,25 +2530,28 @@ def restore(copy_path, data, runner):
         except OSError as e:
             raise Refusal('Não foi possível restaurar: não foi possível gravar "%s" (%s). Nada '
                           "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
-        # Looked at once more with the mark on the disk, before the first removal: a station
-        # whose write began before the tables were held (a table the folder never had, which no
-        # hold covered) writes on until it meets the mark. Anything new is its work: nothing is
-        # removed, and the folder is left as it was.
-        appeared = survey.appeared(data)
-        if appeared:
-            if not survey.marked:
-                remove_restore_mark(data.fd)
-            raise Refusal([APPEARED_AFTER_SURVEY_TEXT % shown(appeared), RESTORE_IN_USE_TEXT[1]],
-                          EXIT_IN_USE)
+        # Looked at once more with the mark on the disk, as the emptying begins (its `look`): a
+        # station whose write began before the tables were held (a table the folder never had,
+        # which no hold covered) writes on until it meets the mark. Anything new is its work:
+        # nothing is removed, and the folder is left as it was.
         try:
-            empty_folder(data.fd, removed=removed, kept=kept, plan=survey.plan())
+            empty_folder(data.fd, removed=removed, kept=kept, plan=survey.plan(),
+                         look=lambda: survey.appeared(data))
         except RemovalError as e:
             cause = removal_cause(e, shown)
+            # Nothing of the copy is in yet: a station's file made since the last look is a
+            # station at work, told as the system in use.
+            in_use = isinstance(e.error, NotInPlan)
             if not removed and not survey.marked:
                 remove_restore_mark(data.fd)
+            if not removed and in_use:
+                raise Refusal([APPEARED_AFTER_SURVEY_TEXT % shown(e.name),
+                               RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
+            if not removed:
                 raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado." % cause)
             raise Refusal(RESTORE_STOPPED_TEXT % (cause, data.path, "em parte apagada",
-                                                  copy_path, command))
+                                                  copy_path, command),
+                          EXIT_IN_USE if in_use else EXIT_ERROR)
         made, total, done = {"": data.fd}, 0, None
         try:
             for folder in sorted(copy_folders, key=lambda f: (f.count(os.sep), f)):
@@ -3393,9 +2601,12 @@ def restore(copy_path, data, runner):
                 'não foi possível ler "%s" da cópia (%s)' % (copy.shown(e.name), reason(e.error)),
                 data.path, stopped_as, copy_path, command))
         except CopyChanged as e:
+            owner = os.fstat(data.fd).st_uid
+            way = restore_said("COPIA", data.real, owner)
+            if owner == os.geteuid():
+                way += IN_PLACE_OF_COPY_TEXT
             raise Refusal(COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
-                                               stopped_as, restore_way("COPIA", data.real,
-                                                                       os.fstat(data.fd).st_uid)))
+                                               stopped_as, way))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
                     "grava nela)" % done if e.errno == errno.EEXIST else "")
@@ -3421,7 +2632,40 @@ def restore(copy_path, data, runner):
         copy.close()
     said = ("Restauração feita: a pasta de dados %s tem agora os %d arquivos (%.1f MB) da "
             "cópia %s." % (printable(data.path), len(files), total / 1e6, printable(copy_path)))
-    return [said] + ([CHECKED_BY_NAMES_TEXT] if digests is None else [])
+    return ([said] + others_made_during(data, files)
+            + ([CHECKED_BY_NAMES_TEXT] if digests is None else []))
+
+
+# The last word of a restore counts what the folder holds: what a station made while it ran (an
+# empty table, say) is said.
+MADE_DURING_TEXT = ("A pasta de dados tem também %s, que não %s da cópia: alguma estação %s "
+                    "durante a restauração.")
+
+
+def others_made_during(data, files):
+    """The line that names what the data folder holds besides the copy's files `files` (the lock
+    files and the restore's names left out), as the restore ends; none when it holds nothing
+    else. Only read, in folders opened without following a link."""
+    restored, found = set(files), []
+    try:
+        for where, _, names, fd in os.fwalk(".", dir_fd=data.fd, follow_symlinks=False):
+            for name in sorted(names):
+                path = os.path.normpath(os.path.join(where, name))
+                if (name.endswith(SIDECAR) and stat.S_ISREG(
+                        os.stat(name, dir_fd=fd, follow_symlinks=False).st_mode)) or (
+                            where == "." and name in (RESTORE_MARK, NEW_RESTORE_MARK)):
+                    continue
+                if path not in restored:
+                    found.append(path)
+    except OSError:
+        return []
+    if not found:
+        return []
+    shown = ", ".join('"%s"' % data.shown(name) for name in sorted(found)[:5])
+    if len(found) > 5:
+        shown += " e outros %d" % (len(found) - 5)
+    one = len(found) == 1
+    return [MADE_DURING_TEXT % (shown, "é" if one else "são", "o fez" if one else "os fez")]
 
 
 def window_lines(text, columns=WINDOW_COLUMNS):
@@ -3453,10 +2697,7 @@ def window_lines(text, columns=WINDOW_COLUMNS):
 def tell(message, failed, log, title="Cópia de segurança"):
     """Says the outcome, `message` (message_lines), as shown_text shows it: on the output, in
     `log` (None: not logged) and in a window. A file named in it whose name is not UTF-8 is
-    named with that byte escaped, everywhere, and a newline in a name is "\\x0a". A run that is
-    still root's (before it has become the data folder's owner, or on a folder of root's) shows
-    no window: the window program would be the one the caller's PATH names, and its libraries
-    those the caller's environment names (GTK_MODULES, GTK_PATH …), all run as root."""
+    named with that byte escaped, everywhere, and a newline in a name is "\\x0a"."""
     text = shown_text(message)
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
@@ -3471,7 +2712,7 @@ def tell(message, failed, log, title="Cópia de segurança"):
                       file=sys.stderr)
     if log:
         log.write(message)
-    if (os.geteuid() == 0 or sys.stdout.isatty()
+    if (sys.stdout.isatty()
             or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"))):
         return
     # The window programs do not break a long path: the lines are broken here, and shown as
@@ -3518,25 +2759,18 @@ def main():
     try:
         if not args.pasta and args.restaurar:
             raise Refusal(RESTORE_NEEDS_FOLDER_TEXT, logged=False)
-        if not args.pasta and os.geteuid() == 0:
-            raise Refusal(ROOT_NEEDS_FOLDER_TEXT, logged=False)
-        # The folder is opened once, by whoever runs the copy, and held from then on; run as
-        # root, the rest is done as its owner.
+        # The folder is opened once, by whoever runs the copy, and held from then on.
         path = os.path.abspath(args.pasta or find_data_folder())
-        if args.restaurar and os.geteuid() == 0:
-            # Run as root, nothing another user could lead elsewhere is emptied.
-            data = open_restore_folder_as_root(path, os.path.abspath(args.restaurar))
-        elif args.restaurar and not os.path.lexists(path):
+        runner = Runner(os.geteuid())
+        if args.restaurar and not os.path.lexists(path):
             # A folder that does not exist is made, and taken as an empty one.
             made = MadeDataFolder(path)
             data = made.data
         else:
             data = DataFolder.open(path)
         if args.restaurar:
-            runner = run_as_owner(data, RESTORING)
             text = restore(os.path.abspath(args.restaurar), data, runner)
         else:
-            runner = run_as_owner(data)
             destination = os.path.abspath(given or runner.default_destination())
             log = DestinationLog(destination)
             text = back_up(data, destination, datetime.datetime.now(), args.ao_fechar,

@@ -5,8 +5,8 @@
 # programs look for them, no library missing, the installed vestrina, started offscreen on a
 # fresh program folder, reaching its first window (the login asking for the first administrator
 # of an empty data folder), and the backup script installed beside the programs, which, run by
-# hand from elsewhere, copies the data folder named in the GUARDIX.INI of bin/ (run as root,
-# only the one named on its command line).
+# hand from elsewhere by the data folder's owner, copies the data folder named in the GUARDIX.INI
+# of bin/ (run as root, it does nothing: status 4).
 #
 #   install_smoke.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -83,8 +83,8 @@ grep -q "^janela aberta: shell::SplashLogin\$" "$work/vestrina.log" \
 
 # The program folder as installed is bin/: the GUARDIX.INI the main program writes there at its
 # closing names the data folder, and the script run by hand, from another folder, finds it. Run
-# as root it takes no folder from there (the shop's users write the program folder): it says so,
-# and copies the folder named.
+# by root it stops at once with status 4, makes nothing and reads nothing; the tests running as
+# root then run it as the data folder's owner (nobody here), as the shop's user would.
 printf '[Diretório Cópia]\r\nDiretórioPath=%s/\r\n' "$data" >"$prefix/bin/GUARDIX.INI"
 run_backup()
 {
@@ -92,19 +92,19 @@ run_backup()
     (
         cd "$home"
         env -u VESTRINA_PASTA_PROGRAMA -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
-            timeout 60 "$prefix/bin/backup.py" --destino "$work/copias" "$@"
+            timeout 60 "$@" "$prefix/bin/backup.py" --destino "$work/copias"
     ) >"$work/backup.log" 2>&1 || backup_status=$?
     cat "$work/backup.log"
 }
 if [ "$(id -u)" -eq 0 ]; then
     run_backup
-    [ "$backup_status" -eq 1 ] \
-        || fail "backup.py como root, sem a pasta, terminou com $backup_status"
-    grep -q "^Como root, a cópia só é feita da pasta de dados dada no comando" "$work/backup.log" \
-        || fail "backup.py como root, sem a pasta, não disse que ela falta"
-    ! ls -d "$work/copias"/VESTRINA-* >/dev/null 2>&1 \
-        || fail "backup.py como root copiou sem a pasta"
-    run_backup "$data"
+    [ "$backup_status" -eq 4 ] || fail "backup.py como root terminou com $backup_status"
+    grep -q "^Este script não roda como root." "$work/backup.log" \
+        || fail "backup.py como root não disse que não roda como root"
+    [ -z "$(ls -A "$work/copias")" ] || fail "backup.py como root fez algo no destino"
+    chmod 755 "$work"
+    chown -R 65534:65534 "$home" "$data" "$work/copias"
+    run_backup setpriv --reuid=65534 --regid=65534 --clear-groups
 else
     run_backup
 fi

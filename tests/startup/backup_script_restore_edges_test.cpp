@@ -1,8 +1,9 @@
-// The restore at its edges: a station that began writing before the restore held the tables and
-// writes on once the mark is on the disk, a copy whose list does not say its form, a folder under
-// the name of a destination's record, and a link swapped for a folder as root's restore opens
-// the way to the data folder.
+// The restore and the copy at their edges: a station that began writing before the restore held
+// the tables and writes on once the mark is on the disk, a copy's list and a destination's record
+// read strictly, a destination's record or log under a sub-folder or as a folder, and the
+// commands the messages give, whatever the names in them hold.
 #include "tests/startup/backup_script_runs.h"
+#include "tests/startup/restore_mark_readers.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
 #include "tests/support/shared_folder.h"
@@ -12,13 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,9 +38,9 @@ const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
 ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
 {
-    return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                    QStringList{QStringLiteral(BACKUP_WITH_MOVES)} << moves << backupScript()
-                                                                   << arguments);
+    return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                          QStringList{QStringLiteral(BACKUP_WITH_MOVES)} << moves << backupScript()
+                                                                         << arguments);
 }
 
 // The copy of `data` the script makes into `destination`; empty when none was made.
@@ -171,7 +176,9 @@ TEST(BackupScriptRestoreEdges, aCopysListWithoutItsFormIsNoList)
 // A folder named as a destination's record ("backup.lck") is no record and no lock: the copy
 // makes that record as a file. In the data folder, at its top and in a sub-folder beside a
 // letter, it is a folder of the shop's like any other: copied with what it holds, and restored
-// from the copy (what changed in it since is put back as the copy has it).
+// from the copy (what changed in it since is put back as the copy has it). Only a record or a
+// log at a folder's top marks a destination: as files in a sub-folder of the data folder, which
+// the copy does not have, they are removed with the rest.
 TEST(BackupScriptRestoreEdges, aFolderUnderTheRecordsNameIsTheShopsOwn)
 {
     FolderAndCopy f([](const QString& data) {
@@ -191,6 +198,9 @@ TEST(BackupScriptRestoreEdges, aFolderUnderTheRecordsNameIsTheShopsOwn)
     test_support::writeAll(QDir(f.data).filePath(QStringLiteral("sub/carta.txt")), "mudada");
     test_support::writeAll(QDir(f.data).filePath(QStringLiteral("sub/backup.lck/nova.txt")),
                            "nova");
+    // A record and a log below the top, as files: the shop's own, taken out with the rest.
+    test_support::writeAll(QDir(f.data).filePath(QStringLiteral("FOTOS/backup.log")), "registro");
+    test_support::writeAll(QDir(f.data).filePath(QStringLiteral("FOTOS/backup.lck")), "{}");
     const ScriptRun run = runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     Entries restored = withoutLocks(entriesOf(f.data));
@@ -203,38 +213,326 @@ TEST(BackupScriptRestoreEdges, aFolderUnderTheRecordsNameIsTheShopsOwn)
         return out;
     };
     EXPECT_EQ(bytesOnly(restored), bytesOnly(wanted));
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(QStringLiteral("FOTOS/backup.log"))));
 }
 
-// Root's restore opens the way to the data folder one level at a time: a link on the way swapped
-// for a folder between the look at it and the reading of its target is told as the way having
-// changed, not as an operation the disk does not take.
-TEST(BackupScriptRestoreEdges, aLinkSwappedOnTheWayIsToldAsTheWayChanged)
+// A copy's list is read strictly and checked whole before anything is removed: a folder named
+// without its parent, an absolute path, ".", "..", a size past a double or that is no whole
+// number, 100,000 nested arrays: each refused as a copy that does not match its list, with
+// nothing of the folder changed, no mark and no traceback.
+TEST(BackupScriptRestoreEdges, aCopysListNotReadStrictlyIsRefusedBeforeAnythingIsRemoved)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const QString listPath = QDir(f.copy).filePath(CopyList);
+    const QByteArray listed = test_support::readAll(listPath);
+    const QString firstFile = QDir(f.copy).relativeFilePath(
+        QDir(f.copy).filePath(QJsonDocument::fromJson(listed)
+                                  .object()
+                                  .value(QStringLiteral("arquivos"))
+                                  .toArray()
+                                  .first()
+                                  .toObject()
+                                  .value(QStringLiteral("nome"))
+                                  .toString()));
+    const auto withFolder = [&](const char* folder) {
+        QJsonObject list = QJsonDocument::fromJson(listed).object();
+        QJsonArray folders = list.value(QStringLiteral("pastas")).toArray();
+        folders.append(QString::fromUtf8(folder));
+        list.insert(QStringLiteral("pastas"), folders);
+        return QJsonDocument(list).toJson();
+    };
+    const auto firstSize = [&](const QByteArray& size) {
+        QByteArray changed = listed;
+        const qsizetype at = changed.indexOf("\"tamanho\": ");
+        const qsizetype end = changed.indexOf(',', at);
+        return changed.replace(at, end - at, "\"tamanho\": " + size);
+    };
+    const QString notRead = QStringLiteral("a lista não pode ser lida (não é a lista que a cópia "
+                                           "grava)");
+    const QString notInside = QStringLiteral("a lista nomeia como pasta \"%1\", que não é um "
+                                             "caminho dentro da cópia");
+    struct Case {
+        const char* what;
+        QByteArray list;
+        QString said;
+    };
+    const Case cases[] = {
+        {"A/B sem A", withFolder("A/B"), QStringLiteral("a lista nomeia \"A/B\" sem a pasta \"A\"")},
+        {"uma pasta absoluta", withFolder("/tmp"), notInside.arg(QStringLiteral("/tmp"))},
+        {"..", withFolder(".."), notInside.arg(QStringLiteral(".."))},
+        {".", withFolder("."), notInside.arg(QStringLiteral("."))},
+        {"FOTOS/../FOTOS", withFolder("FOTOS/../FOTOS"),
+         notInside.arg(QStringLiteral("FOTOS/../FOTOS"))},
+        {"tamanho 1e999", firstSize("1e999"), notRead},
+        {"tamanho true", firstSize("true"),
+         QStringLiteral("a lista não dá o tamanho de \"%1\" como um número de bytes").arg(firstFile)},
+        {"100.000 listas aninhadas",
+         QByteArray(listed).replace(0, 1, "{\"x\": " + QByteArray(100000, '[')
+                                              + QByteArray(100000, ']') + ", "),
+         notRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::writeAll(listPath, c.list);
+        const Entries before = entriesOf(f.data);
+        const ScriptRun run =
+            runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(),
+                  QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
+                                 "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
+                                 "depois de feita: restaure outra cópia (a mais recente que "
+                                 "esteja inteira). Nada foi restaurado.\n")
+                      .arg(f.copy, c.said)
+                      .toStdString());
+        EXPECT_EQ(entriesOf(f.data), before);
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+    }
+}
+
+// A destination's record ("backup.lck") that is not one the copy writes, a count past a double
+// or 30,000 nested brackets, counts as empty: the copy into that destination is made, by hand
+// and at closing, and the record is written anew.
+TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
+{
+    struct Case {
+        const char* what;
+        QByteArray record;
+    };
+    const Case cases[] = {
+        {"{\"fila\": 1e999}", "{\"fila\": 1e999}"},
+        {"30.000 colchetes", QByteArray(30000, '[') + QByteArray(30000, ']')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::SharedFolder base;
+        const QString data = base.file(QStringLiteral("dados"));
+        const QString destination = base.file(QStringLiteral("backup"));
+        ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(destination));
+        startup_test::seedWholeOrders(data, 1);
+        const QString record = QDir(destination).filePath(QStringLiteral("backup.lck"));
+        for (const QStringList& more : {QStringList{}, QStringList{QStringLiteral("--ao-fechar")}}) {
+            test_support::writeAll(record, c.record);
+            const qsizetype made = copies(destination).size();
+            const ScriptRun run = runToEnd(
+                backupScript(), more + QStringList{QStringLiteral("--destino"), destination, data});
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(QStringLiteral("Traceback"))) << run.err.toStdString();
+            EXPECT_EQ(copies(destination).size(), made + 1);
+            EXPECT_TRUE(QJsonDocument::fromJson(test_support::readAll(record)).isObject());
+        }
+    }
+}
+
+// Every command a message gives (the restore to repeat, told by a copy of a marked folder; the
+// restore stopped as it put the copy in; the copy changed during the restore) names each path as
+// one shell word, whatever the folder's and the copy's names hold: "$(…)", backquotes, both
+// quotes, a backslash, a newline, U+2028, a leading "-". Each is typed in bash by the folder's
+// owner, with the script replaced by a stand-in that notes its arguments: it gets exactly the
+// option and the paths, and nothing else runs.
+TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "the way a restore opens level by level is root's alone";
-    ShopServer server;
-    const QString copy = copyOf(server.data, server.destination);
-    ASSERT_FALSE(copy.isEmpty());
-    // The shop user's folder, holding its link to the data folder.
-    const QString shops = server.path("da-loja");
-    ASSERT_TRUE(QDir().mkpath(shops));
-    const QString link = QDir(shops).filePath(QStringLiteral("dados"));
-    ASSERT_TRUE(QFile::link(server.data, link));
-    ASSERT_TRUE(giveTree(shops, ShopUser, ShopGroup));
-    const Entries before = entriesOf(server.data);
-    // way_changers is asked of each level after its look, before a link's target is read: at
-    // the link's level, the shop user puts a folder in its place.
-    const qsizetype level = QDir::cleanPath(link).split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
-    const ScriptRun run = runWithMoves(
-        {QStringLiteral("way_changers:%1:depois:rm '%2' && mkdir '%2'").arg(level).arg(link)},
-        {QStringLiteral("--restaurar"), copy, link});
-    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-    EXPECT_EQ(run.err.toStdString(),
-              QStringLiteral("A pasta \"%1\", no caminho da pasta de dados, mudou enquanto a "
-                             "restauração a abria (foi trocada por outra pasta ou por um link): "
-                             "por segurança, a restauração não segue o que está ali agora. Veja "
-                             "quem mudou a pasta e repita a restauração. Nada foi restaurado.\n")
-                  .arg(link)
-                  .toStdString());
-    EXPECT_EQ(entriesOf(server.data), before);
+        GTEST_SKIP() << "the folder's owner is played from root";
+    test_support::SharedFolder base;
+    const QString odd = QStringLiteral("-n $(touch FEITO1) `touch FEITO2` 'a' \"b\" \\c\nd") + QChar(0x2028)
+        + QStringLiteral("e");
+    const QString data = QDir(base.file(odd)).filePath(QStringLiteral("dados"));
+    const QString destination = QDir(base.file(QStringLiteral("copias ") + odd)).filePath(odd);
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(destination));
+    startup_test::seedWholeOrders(data, 1);
+    const QString bin = base.file(QStringLiteral("bin"));
+    const QString script = QDir(bin).filePath(QStringLiteral("backup.py"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QByteArray real = test_support::readAll(QStringLiteral(BACKUP_SCRIPT));
+    test_support::writeAll(script, real);
+    ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
+    ASSERT_TRUE(giveTree(base.path(), ShopUser, ShopGroup));
+    ASSERT_EQ(::chown(QFile::encodeName(bin).constData(), 0, 0), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(script).constData(), 0, 0), 0);
+    const auto run = [&](const QStringList& arguments) {
+        return runAsShopsUser(script, arguments);
+    };
+    const ScriptRun made = run({QStringLiteral("--destino"), destination, data});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(copies(destination).size(), 1);
+    const QString copy = QDir(destination).filePath(copies(destination).front());
+    const QString firstFile = QStringLiteral("ITENS.TPS");
+    // A move on the copy's first file, named to the move's shell as "$ALVO".
+    const QString unreadable = QDir(copy).filePath(firstFile);
+    const auto withMoves = [&](const QString& moveCommand) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ALVO"), unreadable);
+        return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                              {QStringLiteral(BACKUP_WITH_MOVES), moveCommand, script,
+                               QStringLiteral("--restaurar"), copy, data},
+                              env);
+    };
+    // The command a message gives, from what comes before it to what comes after.
+    const auto commandIn = [](const QString& said, const QString& before, const QString& after) {
+        const qsizetype at = said.indexOf(before);
+        const qsizetype end = said.indexOf(after, at + 1);
+        EXPECT_TRUE(at >= 0 && end > at) << said.toStdString();
+        return at < 0 || end < at ? QString() : said.mid(at + before.size(), end - at - before.size());
+    };
+    const QString typed = QStringLiteral("digite no terminal: ");
+    struct Given {
+        const char* what;
+        QString command;
+        QStringList arguments;   // what the command gives the script
+    };
+    std::vector<Given> given;
+
+    // The restore stopped as it put the copy in (the copy's first file unreadable): the folder
+    // marked, the command to repeat it.
+    const ScriptRun stopped = withMoves(QStringLiteral("restore_file:1:antes:chmod 000 \"$ALVO\""));
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
+    given.push_back({"a restauração parada", commandIn(stopped.err, typed, QStringLiteral(").\n")),
+                     {QStringLiteral("--restaurar"), copy, data}});
+    ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0644), 0);
+    // A copy of the marked folder, refused.
+    const ScriptRun marked = run({QStringLiteral("--destino"), destination, data});
+    EXPECT_EQ(marked.exitCode, 3) << marked.err.toStdString();
+    given.push_back({"a cópia da pasta marcada",
+                     commandIn(marked.err, typed, QStringLiteral("); se essa cópia")),
+                     {QStringLiteral("--restaurar"), copy, data}});
+    // The copy changed during the restore: another copy in place of COPIA.
+    const ScriptRun changed =
+        withMoves(QStringLiteral("restore_file:1:antes:echo mudada >> \"$ALVO\""));
+    EXPECT_EQ(changed.exitCode, 1) << changed.err.toStdString();
+    given.push_back({"a cópia mudada", commandIn(changed.err, typed, QStringLiteral(", com essa")),
+                     {QStringLiteral("--restaurar"), QStringLiteral("COPIA"), data}});
+
+    // The stand-in notes its arguments, each ended by a NUL.
+    const QString noted = base.file(QStringLiteral("argumentos"));
+    test_support::writeAll(script, QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\n")
+                                       .arg(noted)
+                                       .toUtf8());
+    for (const Given& g : given) {
+        SCOPED_TRACE(g.what);
+        QFile::remove(noted);
+        const ScriptRun shell = runToEnd(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+             QStringLiteral("--clear-groups"), QStringLiteral("bash"), QStringLiteral("-c"),
+             QStringLiteral("cd '%1' && ").arg(base.path()) + g.command});
+        EXPECT_EQ(shell.exitCode, 0) << g.command.toStdString() << shell.err.toStdString();
+        QByteArray wanted;
+        for (const QString& argument : g.arguments)
+            wanted += QFile::encodeName(argument) + '\0';
+        EXPECT_EQ(test_support::readAll(noted), wanted) << g.command.toStdString();
+        for (const char* planted : {"FEITO1", "FEITO2"})
+            EXPECT_FALSE(QFileInfo::exists(base.file(QString::fromLatin1(planted)))) << planted;
+    }
+    test_support::writeAll(script, real);
+}
+
+// A bounded row of made-up copy's lists and destination's records (benchmarks/fuzz_restore_mark
+// runs many more): every one is answered by the script's strict reader, accepted, refused or
+// counted as empty, never with a traceback.
+TEST(BackupScriptRestoreEdges, madeUpListsAndRecordsAreEachAnsweredWithoutATraceback)
+{
+    constexpr int Files = 300;
+    std::mt19937 random(7);
+    test_support::SharedFolder base;
+    QStringList arguments{QStringLiteral("-c"),
+                          QString::fromLatin1(restore_mark_readers::ScriptFileReader),
+                          backupScript()};
+    for (int n = 0; n < Files; ++n) {
+        const bool list = n % 2 == 0;
+        const QString path = base.file(QString::number(n));
+        test_support::writeAll(
+            path, list ? restore_mark_readers::madeUpFile(random, restore_mark_readers::ListSeeds)
+                       : restore_mark_readers::madeUpFile(random, restore_mark_readers::RecordSeeds));
+        arguments << (list ? QStringLiteral("lista") : QStringLiteral("registro")) << path;
+    }
+    const ScriptRun read =
+        runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")), arguments);
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out.count(QLatin1Char('\n')), Files) << read.out.toStdString();
+    EXPECT_FALSE(read.err.contains(QStringLiteral("Traceback"))) << read.err.toStdString();
+}
+
+// A table a station makes while the restore puts the copy in (an empty one, as a station's first
+// open makes it) stays in the folder: the restore's last word names it beside the copy's files,
+// instead of saying the folder holds only the copy.
+TEST(BackupScriptRestoreEdges, aTableMadeDuringTheRestoreIsNamedByItsLastWord)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const QString made = QDir(f.data).filePath(QStringLiteral("NOVA.TPS"));
+    const ScriptRun run = runWithMoves({QStringLiteral("restore_file:2:antes:touch '%1'").arg(made)},
+                                       {QStringLiteral("--restaurar"), f.copy, f.data});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Restauração feita: a pasta de dados %1 tem "
+                                                  "agora os ")
+                                       .arg(f.data)))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\nA pasta de dados tem também \"%1\", que não é "
+                                                "da cópia: alguma estação o fez durante a "
+                                                "restauração.\n")
+                                     .arg(made)))
+        << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(made));
+}
+
+// What the shop's user cannot mend in the destination is told with what is wrong, whose it is and
+// who can mend it, the name escaped, and no command to paste: a folder of root's, and another
+// user's record in a shared sticky folder, which only that user or the computer's administrator
+// can take out. Nothing is made or changed there.
+TEST(BackupScriptRestoreEdges, aDestinationTheUserCannotWriteAsksTheAdministratorWithNoCommand)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "folders of root's and another user's file need root";
+    test_support::SharedFolder base;
+    const QString data = base.file(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    startup_test::seedWholeOrders(data, 1);
+    ASSERT_TRUE(giveTree(data, ShopUser, ShopGroup));
+    const QString shop = accountName(ShopUser);
+    const QString rootsFolder = base.file(QStringLiteral("do-root"));
+    const QString escapedName = QStringLiteral("do-root\x1b[2J");
+    const QString rootsEscaped = base.file(escapedName);
+    const QString shared = base.file(QStringLiteral("compartilhada"));
+    for (const QString& folder : {rootsFolder, rootsEscaped, shared})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString theirs = QDir(shared).filePath(QStringLiteral("backup.lck"));
+    test_support::writeAll(theirs, "{}");
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 1, 1), 0);
+    const QString folderAdvice = QStringLiteral(
+        "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e o usuário "
+        "%2, que faz a cópia, não pode gravar ali. Dê como destino uma pasta em que esse usuário "
+        "grave, ou peça ao administrador do computador uma pasta para as cópias em que ele grave "
+        "(ou que monte o disco de cópia para ele), e repita a cópia. Nada foi copiado.\n");
+    struct Case {
+        const char* what;
+        QString destination;
+        QString said;
+    };
+    const Case cases[] = {
+        {"uma pasta do root", rootsFolder, folderAdvice.arg(rootsFolder, shop)},
+        {"uma pasta do root de nome com um escape", rootsEscaped,
+         folderAdvice.arg(base.file(QStringLiteral("do-root\\x1b[2J")), shop)},
+        {"o registro de outro usuário numa pasta sticky", shared,
+         QStringLiteral("Não foi possível usar o destino \"%1\": o arquivo \"%2\" é do usuário %3, "
+                        "e o usuário %4, que faz a cópia, não pode gravar ali. Só o usuário %3 (a "
+                        "pasta tem o bit \"sticky\": nela, só o dono de um arquivo o tira ou muda de "
+                        "nome) ou o administrador do computador pode tirá-lo dali: peça a ele, ou "
+                        "ao administrador do computador, que o tire, ou dê outro destino, e repita "
+                        "a cópia. Nada foi copiado.\n")
+             .arg(shared, theirs, accountName(1), shop)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Entries before = entriesOf(c.destination);
+        const ScriptRun run =
+            runToEnd(backupScript(), {QStringLiteral("--destino"), c.destination, data});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), c.said.toStdString());
+        for (const char* command : {"chown", "chmod", "install", "mv ", "umount", "ln -s", "sudo"})
+            EXPECT_FALSE(run.err.contains(QLatin1String(command))) << command;
+        EXPECT_EQ(entriesOf(c.destination), before);
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Runs of the backup command (scripts/backup.py) for its tests: the command as an install has it,
-// run to its end with what it said, and the server a run made as root meets, with the shop's
-// user and root's own files.
+// run to its end with what it said by the shop's user (the script refuses root), and a server with
+// the shop user's data folder beside root's own files.
 
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
@@ -65,7 +65,61 @@ inline ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedT
     return run;
 }
 
-// Runs `program` (the backup command, or something that runs it) to its end.
+const QString& backupScript();
+
+// The shop's user of the tests run as root ("nobody" here): the owner of the data folder and of
+// the destination there, and the user the script's runs are made as.
+constexpr uid_t ShopUser = 65534;
+constexpr gid_t ShopGroup = 65534;
+
+// `program` and its `arguments` as the shop's user runs them. The script refuses root: run from
+// a test running as root, the command is started as the shop's user. On a data folder of that
+// user's (the last argument, as the script takes it), with that user's rights alone; on a folder
+// the test made as root, with the rights to read and write it too (and to give a file its owner,
+// as a copy of a shop's own folder does), which a shop's own data folder gives its owner. Run
+// otherwise, as it is.
+inline QStringList asShopsUser(const QString& program, const QStringList& arguments)
+{
+    if (::geteuid() != 0)
+        return QStringList{program} + arguments;
+    struct stat st {};
+    const bool shops = !arguments.isEmpty()
+        && ::stat(QFile::encodeName(arguments.last()).constData(), &st) == 0
+        && st.st_uid == ShopUser;
+    QStringList command{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(ShopUser),
+                        QStringLiteral("--regid=%1").arg(ShopGroup),
+                        QStringLiteral("--clear-groups")};
+    if (!shops) {
+        const QString rights =
+            QStringLiteral("+dac_override,+dac_read_search,+fowner,+chown,+fsetid");
+        command << QStringLiteral("--inh-caps=") + rights << QStringLiteral("--ambient-caps=") + rights;
+    }
+    // A harness runs on the interpreter the script's first line names, which every user reaches
+    // (the test's own python3 may be in root's home).
+    const bool python = program.endsWith(QStringLiteral("/python3"));
+    return command << QStringLiteral("--")
+                   << (python ? QStringLiteral("/usr/bin/python3") : program) << arguments;
+}
+
+// The words a shell line puts before the backup command to run it with `arguments` as the shop's
+// user (asShopsUser); none when the tests do not run as root.
+inline QString shopsUserWords(const QStringList& arguments)
+{
+    QStringList command = asShopsUser(QString(), arguments);
+    command = command.mid(0, command.size() - arguments.size() - 1);
+    return command.isEmpty() ? QString() : command.join(QLatin1Char(' ')) + QLatin1Char(' ');
+}
+
+// Starts the backup command with `arguments`, as the shop's user (asShopsUser).
+inline void startScript(QProcess& script, const QStringList& arguments)
+{
+    const QStringList command = asShopsUser(backupScript(), arguments);
+    script.start(command.front(), command.mid(1));
+}
+
+// Runs `program` (the backup command, or something that runs it) to its end; the backup
+// command itself as the shop's user (asShopsUser): a harness that runs the script as its main
+// program goes through runAsShopsUser.
 inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
@@ -73,14 +127,23 @@ inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
     script.setProcessEnvironment(runEnvironment(env));
     QElapsedTimer clock;
     clock.start();
-    script.start(program, arguments);
+    const QStringList command = program == backupScript() ? asShopsUser(program, arguments)
+                                                          : QStringList{program} + arguments;
+    script.start(command.front(), command.mid(1));
     return finish(script, clock);
 }
 
+// Runs `program` to its end as the shop's user (asShopsUser): a harness that runs the script as
+// its main program, which refuses root.
+inline ScriptRun runAsShopsUser(const QString& program, const QStringList& arguments,
+                                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    const QStringList command = asShopsUser(program, arguments);
+    return runToEnd(command.front(), command.mid(1), env);
+}
+
 // The backup command as an install has it: a copy of the script in a folder of its own that only
-// its owner writes, in a folder every user reaches. Run as root the script refuses a place another
-// user could change, so the runs do not depend on who owns the tree the tests were built from;
-// the shop user's runs reach it too.
+// its owner writes, in a folder every user reaches: the shop user's runs reach it.
 inline const QString& backupScript()
 {
     static const test_support::SharedFolder bin;
@@ -99,11 +162,6 @@ inline QStringList copies(const QString& destination)
     return QDir(destination).entryList({QStringLiteral("VESTRINA-*")},
                                        QDir::Dirs | QDir::Hidden);
 }
-
-// The shop's user of the tests run as root ("nobody" here): the owner of the data folder and of
-// the destination there, whose moves a run made as root meets.
-constexpr uid_t ShopUser = 65534;
-constexpr gid_t ShopGroup = 65534;
 
 inline QString accountName(uid_t uid)
 {
@@ -169,7 +227,7 @@ inline const QByteArray RootMark = "só do root: ";
 // What the shop's table in the data folder's sub-folder holds.
 inline const QByteArray ShopTable = "tabela da loja\n";
 
-// A server as a run made as root finds it: a folder of root's alone ("so-do-root", 0700) holding
+// A server as the shop user's runs find it: a folder of root's alone ("so-do-root", 0700) holding
 // root's files of the names the run uses (0600), a folder of root's group ("do-grupo-do-root",
 // 0770, with a file of that group), the shop's data folder ("dados", with a table in its
 // sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the shop

@@ -80,8 +80,7 @@ void startBackUp(QProcess& script, const QString& data, const QString& destinati
                  QStringList more = {})
 {
     script.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
-    script.start(backupScript(),
-                 more << QStringLiteral("--destino") << destination << data);
+    startup_test::startScript(script, more << QStringLiteral("--destino") << destination << data);
 }
 
 // A run at closing started and left running, through a stand-in that sets the bounds of its
@@ -267,9 +266,13 @@ bool canMountPrivately()
 
 ScriptRun backUpMounted(const QString& setup, const QString& data, const QString& destination)
 {
+    // The mounts are made as root; the script is then run as the shop's user.
     return runToEnd(QStringLiteral("unshare"),
                     {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                     setup + QStringLiteral(" && exec \"$0\" --destino \"$2\" \"$1\""),
+                     setup + QStringLiteral(" && exec ")
+                         + startup_test::shopsUserWords({QStringLiteral("--destino"), destination,
+                                                         data})
+                         + QStringLiteral("\"$0\" --destino \"$2\" \"$1\""),
                      backupScript(), data, destination});
 }
 
@@ -1016,7 +1019,7 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString recordFile = notes.file(QStringLiteral("registro"));
     env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
-    const ScriptRun done = runToEnd(python,
+    const ScriptRun done = startup_test::runAsShopsUser(python,
                                     {QStringLiteral(FLUSH_RECORDER), backupScript(),
                                      QStringLiteral("--destino"), destination.path(), data.path()},
                                     env);
@@ -1285,8 +1288,8 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
     const QString loop = QStringLiteral(
         "O caminho \"%1\" é um link simbólico para \"%2\", mas os links formam um laço (um aponta "
         "para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte para a pasta "
-        "certa (no terminal: ln -sfn /caminho/da/pasta \"%1\") e repita a cópia. Nada foi "
-        "copiado.\n");
+        "certa (quem grava na pasta \"%3\" pode corrigi-lo; se este usuário não pode, peça ao "
+        "administrador do computador que o corrija) e repita a cópia. Nada foi copiado.\n");
     const QString pen = media.file(QStringLiteral("pen"));
     const QString unplugged = media.file(QStringLiteral("disco/copias"));
     const QString cycle = media.file(QStringLiteral("ciclo"));
@@ -1306,14 +1309,14 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
         {"--destino, a link to a disk not plugged in", data.path(), pen,
          nowhere.arg(pen, unplugged)},
         {"--destino under links that loop", data.path(), cycle + QStringLiteral("/copias"),
-         loop.arg(cycle, back)},
+         loop.arg(cycle, back, media.path())},
         {"the default destination, a link to itself", data.path(), {},
-         loop.arg(homeCopies, homeCopies)},
+         loop.arg(homeCopies, homeCopies, home.path())},
         {"the data folder, links that loop", back, media.file(QStringLiteral("outra")),
-         loop.arg(back, cycle)},
+         loop.arg(back, cycle, media.path())},
         // Into a destination that is there: not even its log is made.
         {"the data folder, links that loop, into a destination there", back, media.path(),
-         loop.arg(back, cycle)},
+         loop.arg(back, cycle, media.path())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1409,9 +1412,7 @@ QStringList readmeCommands(const QString& text, const QString& heading)
 // it); it then holds the copy's files and no others: a sub-folder with its file, a file starting
 // with a dot, and nothing of what the folder held before, a file starting with a dot included.
 // Each file and sub-folder comes back with the owner, group and mode it had when the copy was
-// made: run as root on the shop's system user's folder (here another user and group), the copy is
-// made as that user and keeps them, and the restore run as root gives the files back to that
-// user, who could not write them otherwise.
+// made: the shop's system user's folder, copied and restored by that user in its own session.
 TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
 {
     // The commands: the block of lines indented as code under the step.
@@ -1449,17 +1450,11 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
         return out;
     };
     if (::geteuid() == 0) {
-        // The folder is the shop's user's, as the shop sets it up: run as root, the copy is
-        // made as that user, into a destination given to that user (the README's step 2). (A
-        // folder of root's own holding a sub-folder the shop's user may write, as FOTOS is, is
-        // refused: that user could lead a copy made as root to root's files.)
-        for (const auto& [name, kept] : attributes(data)) {
-            const QByteArray path =
-                QFile::encodeName(QDir(data).filePath(QString::fromStdString(name)));
-            ASSERT_EQ(::lchown(path.constData(), 1, 1), 0) << name;
-        }
-        ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 1, 1), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(destination.path()).constData(), 1, 1), 0);
+        // The folder is the shop's user's, as the shop sets it up, and so is the destination
+        // (the README's step 2).
+        ASSERT_TRUE(startup_test::giveTree(data, startup_test::ShopUser, startup_test::ShopGroup));
+        ASSERT_TRUE(startup_test::giveTree(destination.path(), startup_test::ShopUser,
+                                           startup_test::ShopGroup));
     }
     auto original = attributes(data);
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
@@ -1476,7 +1471,7 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     // The folder as the shop shares it, and what it came to hold since the copy.
     const QByteArray folder = QFile::encodeName(data);
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(folder.constData(), 1, 1), 0);   // another user, another group
+        ASSERT_EQ(::chown(folder.constData(), startup_test::ShopUser, startup_test::ShopGroup), 0);
     }
     ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
     struct stat shared {};
@@ -1493,8 +1488,16 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     script.replace(QStringLiteral("/opt/vestrina/bin/backup.py"), backupScript());
     script.replace(QStringLiteral("/srv/vestrina"), server.path());
     script.replace(QStringLiteral("/media/backup/VESTRINA-…"), copy);
+    // Typed in the shop user's session.
+    const QStringList shell{QStringLiteral("sh"), QStringLiteral("-e"), QStringLiteral("-c"), script};
     const ScriptRun restored =
-        runToEnd(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
+        ::geteuid() == 0
+            ? runToEnd(QStringLiteral("setpriv"),
+                       QStringList{QStringLiteral("--reuid=%1").arg(startup_test::ShopUser),
+                                   QStringLiteral("--regid=%1").arg(startup_test::ShopGroup),
+                                   QStringLiteral("--clear-groups")}
+                           + shell)
+            : runToEnd(shell.front(), shell.mid(1));
     ASSERT_EQ(restored.exitCode, 0) << script.toStdString() << "\n" << restored.err.toStdString();
 
     struct stat after {};
@@ -1528,124 +1531,6 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     EXPECT_EQ(orders, 4u);
 }
 
-// Run as root on the server, as the README's restore runs it, a copy makes the lock files of the
-// tables no station has opened yet: each goes to its table's owner, group and mode, or the
-// shop's user (here another user and group) could no longer open its tables after the copy.
-TEST(BackupScript, theLockFilesARootCopyMakesBelongToTheTablesOwner)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
-    test_support::DataFolder data;
-    test_support::DataFolder destination;
-    startup_test::seedWholeOrders(data.path(), 2);
-    const QStringList tables =
-        QDir(data.path()).entryList({QStringLiteral("*.TPS")}, QDir::Files);
-    ASSERT_FALSE(tables.isEmpty());
-    for (const QString& table : tables) {
-        QFile::remove(data.file(table + QStringLiteral(".lck")));   // none opened it yet
-        const QByteArray path = QFile::encodeName(data.file(table));
-        ASSERT_EQ(::chown(path.constData(), 1, 100), 0) << table.toStdString();
-        ASSERT_EQ(::chmod(path.constData(), 0664), 0) << table.toStdString();
-    }
-
-    const ScriptRun run = backUp(data.path(), destination.path());
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    for (const QString& table : tables) {
-        SCOPED_TRACE(table.toStdString());
-        struct stat st {};
-        ASSERT_EQ(::lstat(QFile::encodeName(data.file(table + QStringLiteral(".lck"))).constData(),
-                          &st),
-                  0);
-        EXPECT_EQ(st.st_uid, uid_t{1});
-        EXPECT_EQ(st.st_gid, gid_t{100});
-        EXPECT_EQ(st.st_mode & 07777, mode_t{0664});
-    }
-}
-
-// Run as root, as the README's copy is, the script changes the owner, mode or contents of no
-// file it did not make: a hard link a shop user planted as a table's lock file or as the
-// destination's record, or a symbolic link planted as its log, each to a root file, is refused
-// with its name and nothing is copied; the root file stays as it was. A lock file a second shop
-// user's station made is used as it is, its owner and mode kept.
-TEST(BackupScript, aRootCopyChangesNoFileAShopUserPlantedUnderItsNames)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a file planted for root to change matters only to a copy run as root";
-    test_support::DataFolder data;
-    test_support::DataFolder scratch;
-    test_support::DataFolder destinations;
-    startup_test::seedWholeOrders(data.path(), 2);
-    // The tables belong to the shop's user (uid 1, group 100), as the README sets them up.
-    for (const QString& table : QDir(data.path()).entryList({QStringLiteral("*.TPS")}, QDir::Files)) {
-        const QByteArray path = QFile::encodeName(data.file(table));
-        ASSERT_EQ(::chown(path.constData(), 1, 100), 0) << table.toStdString();
-        ASSERT_EQ(::chmod(path.constData(), 0664), 0) << table.toStdString();
-    }
-    const QByteArray rootBytes = "só do root\n";
-
-    struct Case {
-        const char* what;
-        bool inData;        // planted in the data folder (else in the destination)
-        const char* name;
-        bool symbolic;      // a symbolic link (else a hard link)
-        const char* why;
-    };
-    const Case cases[] = {
-        {"a table's lock file", true, "SERVICO.TPS.lck", false,
-         "tem outro nome no disco (é um link para outro arquivo)"},
-        {"the destination's record", false, "backup.lck", false,
-         "tem outro nome no disco (é um link para outro arquivo)"},
-        {"the destination's log", false, "backup.log", true, "é um link simbólico"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString into = folderIn(destinations.path(), QString::fromUtf8(c.what));
-        const QString planted = c.inData ? data.file(QString::fromLatin1(c.name))
-                                         : QDir(into).filePath(QString::fromLatin1(c.name));
-        // A file of root's, readable and writable by root alone.
-        const QString rootFile = scratch.file(QString::fromLatin1(c.name));
-        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(rootFile, rootBytes));
-        ASSERT_EQ(::chmod(QFile::encodeName(rootFile).constData(), 0600), 0);
-        QFile::remove(planted);
-        const QByteArray target = QFile::encodeName(rootFile);
-        ASSERT_EQ(c.symbolic ? ::symlink(target.constData(), QFile::encodeName(planted).constData())
-                             : ::link(target.constData(), QFile::encodeName(planted).constData()),
-                  0);
-
-        const ScriptRun run = backUp(data.path(), into);
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-        EXPECT_TRUE(run.err.startsWith(
-            QStringLiteral("\"%1\" %2: por segurança, a cópia não o usa.")
-                .arg(planted, QString::fromUtf8(c.why))))
-            << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("Nada foi copiado."))) << run.err.toStdString();
-        EXPECT_TRUE(copies(into).isEmpty());
-        struct stat st {};
-        ASSERT_EQ(::stat(target.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, uid_t{0});
-        EXPECT_EQ(st.st_gid, gid_t{0});
-        EXPECT_EQ(st.st_mode & 07777, mode_t{0600});
-        EXPECT_EQ(test_support::readAll(rootFile), rootBytes);
-        ASSERT_TRUE(QFile::remove(planted));
-    }
-
-    // A lock file made by the station of another shop user (here "nobody"), with its umask.
-    const QString theirs = data.file(QStringLiteral("ITENS.TPS.lck"));
-    QFile::remove(theirs);
-    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(theirs, {}));
-    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0644), 0);
-    const QString into = folderIn(destinations.path(), QStringLiteral("normal"));
-    const ScriptRun run = backUp(data.path(), into);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(copies(into).size(), 1);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(theirs).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, uid_t{65534});
-    EXPECT_EQ(st.st_gid, gid_t{65534});
-    EXPECT_EQ(st.st_mode & 07777, mode_t{0644});
-}
-
 namespace {
 using startup_test::accountName;
 using startup_test::entriesOf;
@@ -1659,13 +1544,6 @@ using startup_test::ShopServer;
 using startup_test::ShopTable;
 using startup_test::ShopUser;
 
-// The name of the group `gid`, as the messages name it.
-QString groupName(gid_t gid)
-{
-    const group* entry = ::getgrgid(gid);
-    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
-}
-
 // The entries without the tables' lock files (which a restore keeps in the data folder).
 Entries withoutLocks(Entries entries)
 {
@@ -1674,26 +1552,18 @@ Entries withoutLocks(Entries entries)
     return entries;
 }
 
-// A copy's entries without its list.
-Entries withoutList(Entries entries)
-{
-    EXPECT_EQ(entries.erase(CopyList), 1u);
-    return entries;
-}
-
-// The script's word in the commands its messages give root: its real path, where only root can
-// change it and the folders on its way (the tests' copy, when they run as root), or the
-// placeholder the technician replaces.
+// The placeholder the stations' messages may put for the script, where the one beside the
+// programs is not one they name.
 const QString ScriptPlaceholder = QStringLiteral("/caminho/do/backup.py");
+// The script's word in the commands its messages give: its real path.
 QString scriptWord()
 {
-    return ::geteuid() == 0 ? QFileInfo(backupScript()).canonicalFilePath() : ScriptPlaceholder;
+    return QFileInfo(backupScript()).canonicalFilePath();
 }
 
 // The command a restore's messages give to put `copy` into `data` again: the script, the copy
 // and the folder by their real paths in single quotes (the tests' paths hold none), typed as it
-// is, by root too (root's run does the work as the folder's owner). `script`: the word the script
-// is named by.
+// is by the folder's owner. `script`: the word the script is named by.
 QString restoreCommand(const QString& copy, const QString& data,
                        const QString& script = scriptWord())
 {
@@ -1714,811 +1584,12 @@ QString runnableCommand(QString command)
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
 ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
 {
-    return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+    return startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                     QStringList{QStringLiteral(BACKUP_WITH_MOVES)} << moves << backupScript()
                                                                    << arguments);
 }
 
-ScriptRun backUpWithMoves(const QStringList& moves, const QString& data,
-                          const QString& destination)
-{
-    return runWithMoves(moves, {QStringLiteral("--destino"), destination, data});
-}
-
-// The backup command run as the shop user.
-ScriptRun backUpAsShopUser(const QString& data, const QString& destination)
-{
-    return runToEnd(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=%1").arg(ShopUser),
-                     QStringLiteral("--regid=%1").arg(ShopGroup), QStringLiteral("--clear-groups"),
-                     backupScript(), QStringLiteral("--destino"), destination, data});
-}
-
-// A shell command that puts a link to `target` in place of the folder `folder`, moved aside.
-QString swapForALink(const QString& folder, const QString& target)
-{
-    return QStringLiteral("mv '%1' '%1.velha' && ln -s '%2' '%1'").arg(folder, target);
-}
 } // namespace
-
-// Run as root, the copy is made as the data folder's owner, with that user's own groups, so that
-// a shop user's link put in place of a folder, before or during the run, leads it nowhere that
-// user could not go: the destination (before the run, as the run opens it, in the middle of the
-// copy), a folder on its way, the data folder's sub-folder (after the first listing: the tables
-// are then held in the folder listed; after the second: the copy is made from the folders
-// listed), the folder of the README's restore step 2, and the names planted in the two folders.
-// A data folder of root's group, which the owner is not in, lends the copy nothing of that
-// group's (a folder the destination leads to, a file in the data folder), and an owner without an
-// account takes no group of the system's. A destination reached through another user's link, or
-// leading to a folder of root's, is told with the link and no advice to hand that folder over.
-// Each time root's files stay as they were, nothing is made among them, nothing of theirs gets
-// into a copy, and the run either is refused with a clear message or copies the shop's own
-// folder.
-TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "where a shop user's link leads a copy matters only to a copy run as root";
-    const QString shop = accountName(ShopUser);
-    // A destination reached through a link of another user's, or one leading to a folder of
-    // root's, is told with the link and where it leads, and with no advice to give that folder
-    // to the owner: a technician runs what the message prints, and the link's maker would then
-    // have root's folder.
-    const auto throughALink = [&](const QString& destination, const QString& link,
-                                  const QString& linksOwner, const QString& folder,
-                                  const QString& foldersOwner) {
-        return QStringLiteral(
-                   "Não foi possível usar o destino \"%1\": o caminho passa pelo link simbólico "
-                   "\"%2\", do usuário %3, e leva à pasta \"%4\", do usuário %5; a cópia é feita "
-                   "pelo usuário %6, dono da pasta de dados, que não pode gravar ali. Por "
-                   "segurança, não dê essa pasta a esse usuário: o link pode ter sido posto para "
-                   "levar a cópia até ela. Veja quem fez o link e para onde ele leva, e dê como "
-                   "destino uma pasta desse usuário sem link no caminho; então repita a cópia. "
-                   "Nada foi copiado.")
-            .arg(destination, link, linksOwner, QFileInfo(folder).canonicalFilePath(),
-                 foldersOwner, shop);
-    };
-    const auto notWritableInto = [&](const QString& destination, const ShopServer& s) {
-        return throughALink(destination, destination, shop, s.rootOnly, QStringLiteral("root"));
-    };
-    struct Setup {
-        QStringList moves;      // the shop user's, during the run
-        QString destination;
-        int exitCode;
-        QString said;           // how the refusal starts, or what the outcome holds
-    };
-    struct Case {
-        const char* what;
-        std::function<Setup(ShopServer&)> setUp;
-    };
-    const Case cases[] = {
-        {"o destino, um link feito antes da cópia",
-         [&](ShopServer& s) {
-             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
-             EXPECT_TRUE(QFile::link(s.rootOnly, s.destination));
-             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
-                                ShopGroup),
-                       0);
-             return Setup{{}, s.destination, 1, notWritableInto(s.destination, s)};
-         }},
-        {"o destino, um link para uma pasta do root a que o usuário da loja não chega",
-         [&](ShopServer& s) {
-             const QString inner = QDir(s.rootOnly).filePath(QStringLiteral("dentro"));
-             EXPECT_TRUE(QDir().mkdir(inner));
-             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
-             EXPECT_TRUE(QFile::link(inner, s.destination));
-             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
-                                ShopGroup),
-                       0);
-             return Setup{{}, s.destination, 1,
-                          QStringLiteral("Não foi possível usar o destino \"%1\" (um link para "
-                                         "\"%2\"): o usuário %3, que faz a cópia, dono da pasta "
-                                         "de dados, não chega a essa pasta (o caminho até ela "
-                                         "passa por uma pasta em que esse usuário não pode "
-                                         "entrar). Escolha um destino desse usuário e repita a "
-                                         "cópia. Nada foi copiado.")
-                              .arg(s.destination, QFileInfo(inner).canonicalFilePath(), shop)};
-         }},
-        {"o destino trocado por um link quando a cópia o abre",
-         [&](ShopServer& s) {
-             return Setup{{QStringLiteral("open_destination:1:antes:")
-                           + swapForALink(s.destination, s.rootOnly)},
-                          s.destination, 1, notWritableInto(s.destination, s)};
-         }},
-        {"o destino trocado por um link no meio da cópia",
-         [&](ShopServer& s) {
-             return Setup{{QStringLiteral("data_files:2:antes:")
-                           + swapForALink(s.destination, s.rootOnly)},
-                          s.destination, 1,
-                          QStringLiteral("Não foi possível gravar a cópia no destino \"%1\": sem "
-                                         "permissão de acesso, ao copiar \"ITENS.TPS\" da "
-                                         "pasta de dados. Nada foi copiado.")
-                              .arg(s.destination)};
-         }},
-        {"a subpasta trocada por um link depois da primeira listagem",
-         [&](ShopServer& s) {
-             return Setup{{QStringLiteral("data_files:1:depois:")
-                           + swapForALink(QDir(s.data).filePath(QStringLiteral("sub")),
-                                          s.rootOnly)},
-                          s.destination, 1,
-                          QStringLiteral("\"sub\" na pasta de dados é um link simbólico; por "
-                                         "segurança ele não é copiado. Nada foi copiado.")};
-         }},
-        {"a subpasta trocada por um link depois da segunda listagem",
-         [&](ShopServer& s) {
-             return Setup{{QStringLiteral("data_files:2:depois:")
-                           + swapForALink(QDir(s.data).filePath(QStringLiteral("sub")),
-                                          s.rootOnly)},
-                          s.destination, 0,
-                          QStringLiteral("Cópia de segurança feita em %1/VESTRINA-")
-                              .arg(s.destination)};
-         }},
-        {"a pasta do passo 2 da restauração trocada por um link",
-         [&](ShopServer& s) {
-             const QString step2 = QDir(s.destination).filePath(QStringLiteral("danificada"));
-             EXPECT_TRUE(QDir().mkdir(step2));   // made by root in the shop user's folder
-             return Setup{{QStringLiteral("data_files:1:antes:") + swapForALink(step2, s.rootOnly)},
-                          step2, 1, notWritableInto(step2, s)};
-         }},
-        {"a trava de uma tabela, outro nome de um arquivo do root",
-         [&](ShopServer& s) {
-             const QString lock = QDir(s.data).filePath(QStringLiteral("SERVICO.TPS.lck"));
-             QFile::remove(lock);
-             EXPECT_EQ(::link(QFile::encodeName(QDir(s.rootOnly).filePath(
-                                                    QStringLiteral("SERVICO.TPS.lck")))
-                                  .constData(),
-                              QFile::encodeName(lock).constData()),
-                       0);
-             return Setup{{}, s.destination, 1,
-                          QStringLiteral("\"%1\" tem outro nome no disco (é um link para outro "
-                                         "arquivo): por segurança, a cópia não o usa.")
-                              .arg(lock)};
-         }},
-        {"o registro do destino, outro nome de um arquivo do root",
-         [&](ShopServer& s) {
-             const QString record = QDir(s.destination).filePath(QStringLiteral("backup.lck"));
-             EXPECT_EQ(::link(QFile::encodeName(QDir(s.rootOnly).filePath(
-                                                    QStringLiteral("backup.lck")))
-                                  .constData(),
-                              QFile::encodeName(record).constData()),
-                       0);
-             return Setup{{}, s.destination, 1,
-                          QStringLiteral("\"%1\" tem outro nome no disco (é um link para outro "
-                                         "arquivo): por segurança, a cópia não o usa.")
-                              .arg(record)};
-         }},
-        {"o log do destino, um link simbólico para um arquivo do root",
-         [&](ShopServer& s) {
-             const QString log = QDir(s.destination).filePath(QStringLiteral("backup.log"));
-             EXPECT_TRUE(
-                 QFile::link(QDir(s.rootOnly).filePath(QStringLiteral("backup.log")), log));
-             return Setup{{}, s.destination, 1,
-                          QStringLiteral("\"%1\" é um link simbólico: por segurança, a cópia não "
-                                         "o usa.")
-                              .arg(log)};
-         }},
-        // The data folder's group is root's, which the owner is not in: the copy takes only the
-        // owner's own groups, so a folder of root's group is no more the copy's than the owner's.
-        {"a pasta de dados do grupo do root, e o destino um link para uma pasta desse grupo",
-         [&](ShopServer& s) {
-             EXPECT_EQ(::lchown(QFile::encodeName(s.data).constData(), ShopUser, 0), 0);
-             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
-             EXPECT_TRUE(QFile::link(s.rootGroup, s.destination));
-             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
-                                ShopGroup),
-                       0);
-             return Setup{{}, s.destination, 1,
-                          throughALink(s.destination, s.destination, shop, s.rootGroup,
-                                       QStringLiteral("root"))};
-         }},
-        {"um arquivo do grupo do root na pasta de dados desse grupo (outro nome dele)",
-         [&](ShopServer& s) {
-             EXPECT_EQ(::lchown(QFile::encodeName(s.data).constData(), ShopUser, 0), 0);
-             EXPECT_EQ(::link(QFile::encodeName(QDir(s.rootGroup).filePath(
-                                                    QStringLiteral("G.TPS")))
-                                  .constData(),
-                              QFile::encodeName(QDir(s.data).filePath(QStringLiteral("G.TPS")))
-                                  .constData()),
-                       0);
-             return Setup{{}, s.destination, 1,
-                          QStringLiteral("Não foi possível ler \"G.TPS\" da pasta de dados: sem "
-                                         "permissão de acesso. Nada foi copiado.")};
-         }},
-        {"um dono sem conta, a pasta de dados do grupo do root",
-         [&](ShopServer& s) {
-             EXPECT_TRUE(giveTree(s.data, 4242, 0));
-             EXPECT_TRUE(giveTree(s.media, 4242, 4242));
-             return Setup{{}, s.destination, 1,
-                          QStringLiteral("A pasta de dados \"%1\" é do usuário número 4242, que "
-                                         "não tem conta neste sistema, e do grupo \"root\", um "
-                                         "grupo do próprio sistema: a cópia, feita como esse "
-                                         "usuário, não toma esse grupo. Dê a pasta a um grupo da "
-                                         "loja (no terminal: chown -R 4242:grupo \"%1\", com o "
-                                         "grupo da loja), ou crie neste sistema a conta desse "
-                                         "usuário, e repita a cópia. Nada foi copiado.")
-                              .arg(s.data)};
-         }},
-        // Links told with no advice to hand the folder over.
-        {"o destino, um link de outro usuário para uma pasta dele",
-         [&](ShopServer& s) {
-             const QString theirs = s.path("do-daemon");
-             EXPECT_TRUE(QDir().mkdir(theirs));
-             EXPECT_EQ(::chown(QFile::encodeName(theirs).constData(), 1, 1), 0);
-             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
-             EXPECT_TRUE(QFile::link(theirs, s.destination));
-             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), 1, 1), 0);
-             return Setup{{}, s.destination, 1,
-                          throughALink(s.destination, s.destination, accountName(1), theirs,
-                                       accountName(1))};
-         }},
-        {"uma pasta no caminho do destino trocada por um link para uma pasta do root",
-         [&](ShopServer& s) {
-             const QString disk = QDir(s.media).filePath(QStringLiteral("disco"));
-             const QString destination = QDir(disk).filePath(QStringLiteral("backup"));
-             EXPECT_TRUE(QDir().mkpath(destination));
-             EXPECT_TRUE(giveTree(disk, ShopUser, ShopGroup));
-             const QString roots = s.path("raiz");
-             EXPECT_TRUE(rootsFolder(QDir(roots).filePath(QStringLiteral("backup")), 0755));
-             return Setup{{QStringLiteral("data_files:1:antes:") + swapForALink(disk, roots)},
-                          destination, 1,
-                          throughALink(destination, disk, shop,
-                                       QDir(roots).filePath(QStringLiteral("backup")),
-                                       QStringLiteral("root"))};
-         }},
-        {"o destino, um link para uma pasta do root aberta a todos, com a trava do root",
-         [&](ShopServer& s) {
-             const QString open = s.path("aberta-do-root");
-             EXPECT_TRUE(rootsFolder(open, 01777));
-             const QString lock = QDir(open).filePath(QStringLiteral("backup.lck"));
-             EXPECT_NO_FATAL_FAILURE(test_support::writeAll(lock, RootMark + "backup.lck"));
-             EXPECT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
-             return Setup{{QStringLiteral("data_files:1:antes:")
-                           + swapForALink(s.destination, open)},
-                          s.destination, 1,
-                          throughALink(s.destination, s.destination, shop, open,
-                                       QStringLiteral("root"))};
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShopServer server;
-        const Setup setup = c.setUp(server);
-        server.rootBefore = server.rootsEntries();
-        const ScriptRun run = backUpWithMoves(setup.moves, server.data, setup.destination);
-        EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
-        if (setup.exitCode == 0) {
-            EXPECT_TRUE(run.out.startsWith(setup.said)) << run.out.toStdString();
-        } else {
-            EXPECT_TRUE(run.err.startsWith(setup.said)) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(QStringLiteral("Nada foi copiado.")));
-        }
-        // Root's files as they were, and nothing made among them.
-        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
-        // Nothing of root's in any copy, whole or not, wherever the runs left it; a copy made
-        // holds the shop's own table, in a sub-folder as the shop's was.
-        for (const auto& [name, entry] : entriesOf(server.media)) {
-            const auto& [uid, gid, mode, bytes] = entry;
-            if (name.contains(QStringLiteral("VESTRINA-"))) {
-                EXPECT_FALSE(bytes.contains(RootMark)) << name.toStdString();
-            }
-        }
-        const QStringList made = copies(setup.destination);
-        EXPECT_EQ(made.size(), setup.exitCode == 0 ? 1 : 0);
-        for (const QString& copy : made) {
-            const QString sub = QDir(setup.destination).filePath(copy + QStringLiteral("/sub"));
-            EXPECT_EQ(test_support::readAll(QDir(sub).filePath(QStringLiteral("X.TPS"))),
-                      ShopTable);
-            struct stat st {};
-            ASSERT_EQ(::lstat(QFile::encodeName(sub).constData(), &st), 0);
-            EXPECT_EQ(st.st_uid, ShopUser);
-            EXPECT_EQ(st.st_mode & 07777, mode_t{0755});
-        }
-    }
-}
-
-// Run as root, the script runs nothing a shop user can change: before it imports anything but the
-// interpreter's built-in modules, it refuses its own file, a folder from it up to /, or a link on
-// the way, that another user could change (a module put beside it, the script replaced), naming
-// it and the mend; and it starts isolated, so a module in a folder of the environment's is not
-// taken either. A folder with the sticky bit (as /tmp is) is none such: another user can neither
-// rename nor replace what is root's there. Started without -I, the folder of the script itself
-// must take no other user's file, sticky or not. Each time nothing of the shop user's module
-// runs, and root's files stay as they were.
-TEST(BackupScript, aRootRunRunsNothingAShopUserCanChange)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "what root runs matters only to a run as root";
-    const QString shop = accountName(ShopUser);
-    const auto refusal = [](const QString& said, const QString& mend) {
-        return QStringLiteral("Por segurança, este script não roda como root: %1 (o que outro "
-                              "usuário pusesse ali rodaria como root). %2; confira se o que está "
-                              "ali é o que foi instalado (ou instale de novo) e repita. Os "
-                              "programas e este script ficam numa pasta só do root; a pasta do "
-                              "programa, que os usuários da loja gravam, fica fora dela (veja a "
-                              "instalação no README). Nada foi feito.\n")
-            .arg(said, mend);
-    };
-    const auto giveBack = [](const char* what, const QString& path) {
-        return QStringLiteral("Dê %1 ao root e tire a gravação dos outros (no terminal: chown "
-                              "root:root \"%2\" && chmod go-w \"%2\")")
-            .arg(QString::fromUtf8(what), path);
-    };
-    // A module the script imports, put where the shop user can: it marks that it ran in a folder
-    // only root writes.
-    const auto plantModule = [](const ShopServer& s, const QString& folder) {
-        const QString module = QDir(folder).filePath(QStringLiteral("json.py"));
-        test_support::writeAll(module,
-                               QStringLiteral("open(%1, 'w').write('rodou')\n")
-                                   .arg(QStringLiteral("'%1/rodou'").arg(s.rootOnly))
-                                   .toUtf8());
-        return ::chown(QFile::encodeName(module).constData(), ShopUser, ShopGroup) == 0;
-    };
-    // The script put in `bin` as root puts it, the folders on the way made as root's.
-    const auto install = [](const QString& bin) {
-        const QString script = QDir(bin).filePath(QStringLiteral("backup.py"));
-        EXPECT_TRUE(rootsFolder(bin, 0755));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(BACKUP_SCRIPT), script));
-        EXPECT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
-        return script;
-    };
-    struct Setup {
-        QStringList command;    // the program and its first arguments: the script, run as root
-        int exitCode;
-        QString err;            // all it says on its error output
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    };
-    struct Case {
-        const char* what;
-        std::function<Setup(ShopServer&)> setUp;
-    };
-    const Case cases[] = {
-        {"um módulo posto ao lado do script, numa pasta bin/ do usuário da loja",
-         [&](ShopServer& s) {
-             const QString bin = s.path("opt/bin");
-             const QString script = install(bin);
-             EXPECT_EQ(::chown(QFile::encodeName(bin).constData(), ShopUser, ShopGroup), 0);
-             EXPECT_TRUE(plantModule(s, bin));
-             return Setup{{script}, 1,
-                          refusal(QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
-                                                 "mudá-la")
-                                      .arg(bin, shop),
-                                  giveBack("a pasta", bin))};
-         }},
-        {"o script, um arquivo do usuário da loja",
-         [&](ShopServer& s) {
-             const QString script = install(s.path("opt/bin"));
-             EXPECT_EQ(::chown(QFile::encodeName(script).constData(), ShopUser, ShopGroup), 0);
-             return Setup{{script}, 1,
-                          refusal(QStringLiteral("o arquivo \"%1\" é do usuário %2, que pode "
-                                                 "mudá-lo")
-                                      .arg(script, shop),
-                                  giveBack("o arquivo", script))};
-         }},
-        {"a pasta acima de bin/, do usuário da loja (que pode trocar bin/ inteira)",
-         [&](ShopServer& s) {
-             const QString script = install(s.path("opt/bin"));
-             EXPECT_EQ(::chown(QFile::encodeName(s.path("opt")).constData(), ShopUser,
-                               ShopGroup),
-                       0);
-             return Setup{{script}, 1,
-                          refusal(QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
-                                                 "mudá-la")
-                                      .arg(s.path("opt"), shop),
-                                  giveBack("a pasta", s.path("opt")))};
-         }},
-        {"bin/, que o grupo do usuário da loja grava",
-         [&](ShopServer& s) {
-             const QString bin = s.path("opt/bin");
-             const QString script = install(bin);
-             EXPECT_EQ(::chown(QFile::encodeName(bin).constData(), 0, ShopGroup), 0);
-             EXPECT_EQ(::chmod(QFile::encodeName(bin).constData(), 0775), 0);
-             return Setup{{script}, 1,
-                          refusal(QStringLiteral("o grupo \"%1\" pode gravar na pasta \"%2\"")
-                                      .arg(QString::fromLocal8Bit(::getgrgid(ShopGroup)->gr_name),
-                                           bin),
-                                  giveBack("a pasta", bin))};
-         }},
-        {"o script chamado por um link do usuário da loja, numa pasta aberta a todos (1777)",
-         [&](ShopServer& s) {
-             const QString script = install(s.path("opt/bin"));
-             EXPECT_TRUE(rootsFolder(s.path("atalhos"), 01777));
-             const QString link = s.path("atalhos/backup.py");
-             EXPECT_TRUE(QFile::link(script, link));
-             EXPECT_EQ(::lchown(QFile::encodeName(link).constData(), ShopUser, ShopGroup), 0);
-             return Setup{{link}, 1,
-                          refusal(QStringLiteral("\"%1\" é um link simbólico do usuário %2")
-                                      .arg(link, shop),
-                                  QStringLiteral("Rode o script pelo caminho em que ele está "
-                                                 "instalado, não por esse link (ou apague o link "
-                                                 "e faça-o de novo como root)"))};
-         }},
-        {"o script chamado sem -I numa pasta aberta a todos (1777), com um módulo ao lado",
-         [&](ShopServer& s) {
-             const QString open = s.path("publica");
-             EXPECT_TRUE(rootsFolder(open, 01777));
-             const QString script = QDir(open).filePath(QStringLiteral("backup.py"));
-             EXPECT_TRUE(QFile::copy(QStringLiteral(BACKUP_SCRIPT), script));
-             EXPECT_TRUE(plantModule(s, open));
-             return Setup{{QStringLiteral("/usr/bin/python3"), script}, 1,
-                          refusal(QStringLiteral("a pasta \"%1\", de onde o script foi chamado "
-                                                 "sem -I, aceita arquivos de outros usuários, "
-                                                 "que o python3 tomaria como módulos")
-                                      .arg(open),
-                                  QStringLiteral("Rode o script como ele é instalado "
-                                                 "(diretamente: ele chama o python3 com -I, que "
-                                                 "não procura módulos na pasta dele), ou ponha-o "
-                                                 "numa pasta em que só o root grave"))};
-         }},
-        // Copied: a sticky folder on the way, and a module the environment names, not taken.
-        {"bin/ numa pasta aberta a todos (1777), um módulo na pasta que PYTHONPATH nomeia",
-         [&](ShopServer& s) {
-             const QString script = install(s.path("publica/bin"));
-             EXPECT_EQ(::chmod(QFile::encodeName(s.path("publica")).constData(), 01777), 0);
-             EXPECT_TRUE(plantModule(s, s.media));
-             Setup setup{{script}, 0, QString()};
-             setup.env.insert(QStringLiteral("PYTHONPATH"), s.media);
-             return setup;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShopServer server;
-        const Setup setup = c.setUp(server);
-        server.rootBefore = server.rootsEntries();
-        const ScriptRun run =
-            runToEnd(setup.command.front(),
-                     setup.command.mid(1) + QStringList{QStringLiteral("--destino"),
-                                                        server.destination, server.data},
-                     setup.env);
-        EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_EQ(run.err, setup.err);
-        EXPECT_FALSE(QFileInfo::exists(QDir(server.rootOnly).filePath(QStringLiteral("rodou"))));
-        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
-        EXPECT_EQ(copies(server.destination).size(), setup.exitCode == 0 ? 1 : 0);
-    }
-}
-
-// Run as root, the README's restore (step 3) is made as the data folder's owner, in folders opened
-// without following a link, making nothing through a name found there: a shop user's link put in
-// the data folder as it is emptied, or in the middle of the copy, stops it and says so, and
-// leads nowhere; one put in the copy (the owner's), or a station still open, is refused before
-// anything is removed. Each time root's files stay as they were and the copy is untouched; a
-// restore left alone puts the copy back whole, each file and sub-folder the owner's, and the
-// data folder itself as it was.
-TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "where a shop user's link leads a restore matters only to one run as root";
-    const auto stopped = [](const ShopServer& s, const QString& copy, const QString& name) {
-        const QString path = QDir(s.data).filePath(name);
-        return QStringLiteral("A restauração parou: não foi possível gravar \"%1\" (já existe) "
-                              "(\"%1\" apareceu na pasta durante a restauração: outro programa "
-                              "ou usuário grava nela). A pasta de dados %2 ficou só com parte da "
-                              "cópia, marcada como restauração incompleta "
-                              "(\"RESTAURACAO.INCOMPLETA\"): nenhum programa a abre assim, e "
-                              "nenhuma cópia é feita dela. A cópia %3 não foi mudada. Resolva a "
-                              "causa e repita a restauração (no terminal, como root: %4).\n")
-            .arg(path, s.data, copy, restoreCommand(copy, s.data));
-    };
-    // Links to root's files, put as the shop user: in the data folder, and in its sub-folder,
-    // kept for the lock file the restore holds there.
-    const auto plantLinks = [](const ShopServer& s) {
-        return QStringLiteral("ln -s '%1/X.TPS' '%2/SERVICO.TPS' && ln -s '%1/X.TPS' '%2/sub/X.TPS'")
-            .arg(s.rootOnly, s.data);
-    };
-    struct Setup {
-        QStringList moves;
-        int exitCode;
-        QString err;            // all it says on its error output
-        bool emptied;           // the data folder's own files gone
-        std::shared_ptr<Station> station = {};   // one left open during the restore
-    };
-    struct Case {
-        const char* what;
-        std::function<Setup(ShopServer&, const QString&)> setUp;
-    };
-    const Case cases[] = {
-        {"sem links", [](ShopServer&, const QString&) { return Setup{{}, 0, QString(), true}; }},
-        {"links postos na pasta de dados entre o esvaziamento e a cópia",
-         [&](ShopServer& s, const QString& copy) {
-             return Setup{{QStringLiteral("empty_folder:1:depois:") + plantLinks(s)}, 1,
-                          stopped(s, copy, QStringLiteral("SERVICO.TPS")), true};
-         }},
-        {"um link posto no lugar de uma tabela no meio da cópia",
-         [&](ShopServer& s, const QString& copy) {
-             return Setup{{QStringLiteral("restore_file:1:depois:ln -s '%1/X.TPS' '%2/SERVICO.TPS'")
-                               .arg(s.rootOnly, s.data)},
-                          1, stopped(s, copy, QStringLiteral("SERVICO.TPS")), true};
-         }},
-        {"uma estação ainda aberta",
-         [](ShopServer& s, const QString&) {
-             auto station = std::make_shared<Station>(s.data);
-             EXPECT_TRUE(station->open());
-             return Setup{{}, 2,
-                          QStringLiteral("A tabela \"SERVICO.TPS\" está aberta em alguma "
-                                         "estação: o sistema está em uso.\nFeche o "
-                                         "sistema em todas as estações, faça a cópia da pasta "
-                                         "(passo 2 da restauração) e repita a restauração. Nada "
-                                         "foi restaurado.\n"),
-                          false, station};
-         }},
-        {"um link na cópia",
-         [&](ShopServer& s, const QString& copy) {
-             const QString table = QDir(copy).filePath(QStringLiteral("SERVICO.TPS"));
-             EXPECT_TRUE(QFile::remove(table));
-             EXPECT_TRUE(QFile::link(QDir(s.rootOnly).filePath(QStringLiteral("X.TPS")), table));
-             EXPECT_EQ(::lchown(QFile::encodeName(table).constData(), ShopUser, ShopGroup), 0);
-             return Setup{{}, 1,
-                          QStringLiteral("\"SERVICO.TPS\" na cópia é um link simbólico (uma "
-                                         "cópia feita por este script não tem nenhum): por "
-                                         "segurança, nada foi restaurado.\n"),
-                          false};
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShopServer server;
-        const ScriptRun made = backUp(server.data, server.destination);
-        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        ASSERT_EQ(copies(server.destination).size(), 1);
-        const QString copy =
-            QDir(server.destination).filePath(copies(server.destination).front());
-        Entries copied = entriesOf(copy);
-        // What the folder came to hold since the copy.
-        const QString since = QDir(server.data).filePath(QStringLiteral("NOVO.TPS"));
-        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(since, "depois da cópia"));
-        ASSERT_EQ(::chown(QFile::encodeName(since).constData(), ShopUser, ShopGroup), 0);
-        struct stat folder {};
-        ASSERT_EQ(::stat(QFile::encodeName(server.data).constData(), &folder), 0);
-        const Setup setup = c.setUp(server, copy);
-        copied = entriesOf(copy);
-        server.rootBefore = server.rootsEntries();
-
-        const ScriptRun run = runWithMoves(
-            setup.moves, {QStringLiteral("--restaurar"), copy, server.data});
-        EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_EQ(run.err.toStdString(), setup.err.toStdString());
-        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
-        EXPECT_EQ(entriesOf(copy), copied);
-        EXPECT_EQ(QFileInfo::exists(since), !setup.emptied);
-        // Stopped once begun, the folder stays marked.
-        EXPECT_EQ(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)),
-                  setup.emptied && setup.exitCode != 0);
-        for (const auto& [name, entry] : entriesOf(server.data)) {
-            const auto& [uid, gid, mode, bytes] = entry;
-            EXPECT_FALSE(bytes.contains(RootMark)) << name.toStdString();
-        }
-        struct stat after {};
-        ASSERT_EQ(::stat(QFile::encodeName(server.data).constData(), &after), 0);
-        EXPECT_EQ(std::tie(after.st_uid, after.st_gid, after.st_mode),
-                  std::tie(folder.st_uid, folder.st_gid, folder.st_mode));
-        if (setup.exitCode == 0) {
-            EXPECT_TRUE(run.out.startsWith(
-                QStringLiteral("Restauração feita: a pasta de dados %1 tem agora os ")
-                    .arg(server.data)))
-                << run.out.toStdString();
-            EXPECT_EQ(withoutLocks(entriesOf(server.data)), withoutList(copied));
-        }
-    }
-}
-
-// Run as root, the copy is made as the data folder's owner: a folder named through root's link
-// is copied whole, each file and sub-folder with its owner, group and mode, into the owner's
-// destination, whose files stay that user's: the shop user's own runs there go on working. A
-// lock file another user's station made is held as a station that may not write it holds it,
-// and the outcome names it and its owner. A destination root made is refused, naming its owner
-// and the mend. Without a destination the copy goes to the owner's home, as the system's list
-// of users has it. A folder of root's own is copied as root only where no other user can write
-// in it, a read-only mount whatever its modes; otherwise it is refused, saying how to give it to
-// the shop's user.
-TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "a copy made as another user is made only by a run as root";
-    const QString shop = accountName(ShopUser);
-    ShopServer server;
-    const QString sub = QDir(server.data).filePath(QStringLiteral("sub"));
-    ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 02775), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(QDir(sub).filePath(QStringLiteral("X.TPS"))).constData(),
-                      0640),
-              0);
-    // A lock file another user's station made (uid 1, with its umask).
-    const QString theirs = QDir(server.data).filePath(QStringLiteral("ITENS.TPS.lck"));
-    QFile::remove(theirs);
-    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(theirs, {}));
-    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 1, 1), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0644), 0);
-    // The data folder named through a link of root's.
-    const QString named = server.path("atalho-do-root");
-    ASSERT_TRUE(QFile::link(server.data, named));
-
-    const ScriptRun made = backUp(named, server.destination);
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    EXPECT_TRUE(made.out.contains(QStringLiteral("da pasta %1.").arg(named)))
-        << made.out.toStdString();
-    EXPECT_TRUE(made.out.contains(
-        QStringLiteral("A trava \"%1\" é do usuário %2 (feita pela estação desse usuário) e o "
-                       "usuário %3, que faz a cópia, não pode gravá-la: a tabela foi testada só "
-                       "lendo a trava, como faz uma estação sem permissão de gravar.")
-            .arg(QDir(named).filePath(QStringLiteral("ITENS.TPS.lck")), accountName(1), shop)))
-        << made.out.toStdString();
-    EXPECT_FALSE(made.out.contains(QStringLiteral("somente para leitura")));
-    ASSERT_EQ(copies(server.destination).size(), 1);
-    const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
-    Entries original = entriesOf(server.data);
-    std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
-        return entry.first.endsWith(QStringLiteral(".lck"));
-    });
-    Entries copied = entriesOf(copy);
-    EXPECT_EQ(copied.erase(CopyList), 1u);
-    EXPECT_EQ(copied, original);
-    for (const auto& [name, entry] : entriesOf(server.destination))
-        EXPECT_EQ(std::get<0>(entry), ShopUser) << name.toStdString();
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(theirs).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, uid_t{1});
-    EXPECT_EQ(st.st_mode & 07777, mode_t{0644});
-
-    // The shop user's own run into the same destination, afterwards.
-    const ScriptRun own = backUpAsShopUser(server.data, server.destination);
-    EXPECT_EQ(own.exitCode, 0) << own.err.toStdString();
-    EXPECT_EQ(copies(server.destination).size(), 2);
-
-    // An owner with no account here (a network disk's): the copy is made as that number, with
-    // the folder's group; with no home to go to, it needs a destination.
-    {
-        constexpr uid_t Unknown = 4242;
-        constexpr gid_t UnknownGroup = 4343;
-        ASSERT_EQ(::getpwuid(Unknown), nullptr);
-        ShopServer far;
-        ASSERT_TRUE(giveTree(far.data, Unknown, UnknownGroup));
-        ASSERT_TRUE(giveTree(far.media, Unknown, UnknownGroup));
-        const ScriptRun theirs = backUp(far.data, far.destination);
-        EXPECT_EQ(theirs.exitCode, 0) << theirs.err.toStdString();
-        ASSERT_EQ(copies(far.destination).size(), 1);
-        for (const auto& [name, entry] : entriesOf(far.destination)) {
-            EXPECT_EQ(std::get<0>(entry), Unknown) << name.toStdString();
-            EXPECT_EQ(std::get<1>(entry), UnknownGroup) << name.toStdString();
-        }
-        const ScriptRun homeless = runToEnd(backupScript(), {far.data});
-        EXPECT_EQ(homeless.exitCode, 1);
-        EXPECT_EQ(homeless.err,
-                  QStringLiteral("Nenhum destino foi dado, e o dono da pasta de dados (o usuário "
-                                 "número 4242) não tem conta neste sistema, nem pasta pessoal: "
-                                 "dê o destino com --destino. Nada foi copiado.\n"));
-    }
-
-    // A destination root made: refused, nothing made there; the folder the mend makes in it
-    // takes the copy, and the destination stays root's.
-    const QString rootMade = server.path("feito-pelo-root");
-    ASSERT_TRUE(QDir().mkdir(rootMade));
-    const ScriptRun refused = backUp(server.data, rootMade);
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err,
-              QStringLiteral("Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário "
-                             "root, e a cópia é feita pelo usuário %2, dono da pasta de dados, "
-                             "que não pode gravar ali. Faça ali uma pasta desse usuário para as "
-                             "cópias (no terminal, como root: install -d -o '%2' -g '%3' -m 700 "
-                             "'%1/vestrina-backups') e dê essa pasta como destino, ou monte o "
-                             "disco de cópia para ele, e repita a cópia. Nada foi copiado.\n")
-                  .arg(rootMade, shop, groupName(ShopGroup)));
-    EXPECT_TRUE(QDir(rootMade).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    const qsizetype mend = refused.err.indexOf(QStringLiteral("install -d"));
-    ASSERT_GT(mend, 0);
-    EXPECT_EQ(runToEnd(QStringLiteral("sh"),
-                       {QStringLiteral("-c"),
-                        refused.err.mid(mend, refused.err.indexOf(QStringLiteral(") e dê")) - mend)})
-                  .exitCode,
-              0);
-    const QString given = QDir(rootMade).filePath(QStringLiteral("vestrina-backups"));
-    const ScriptRun intoTheMend = backUp(server.data, given);
-    EXPECT_EQ(intoTheMend.exitCode, 0) << intoTheMend.err.toStdString();
-    EXPECT_EQ(copies(given).size(), 1);
-    ASSERT_TRUE(QDir(given).removeRecursively());
-    struct stat afterMend {};
-    ASSERT_EQ(::stat(QFile::encodeName(rootMade).constData(), &afterMend), 0);
-    EXPECT_EQ(afterMend.st_uid, uid_t{0});
-
-    // A folder of root's own with a sub-folder of root's the shop's group writes.
-    const QString rootsFolder = server.path("do-root");
-    ASSERT_TRUE(QDir().mkdir(rootsFolder));
-    startup_test::seedWholeOrders(rootsFolder, 1);
-    const QString photos = QDir(rootsFolder).filePath(QStringLiteral("FOTOS"));
-    ASSERT_TRUE(QDir().mkdir(photos));
-    ASSERT_EQ(::chown(QFile::encodeName(photos).constData(), 0, ShopGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(photos).constData(), 02775), 0);
-    const QString rootsDestination = server.path("copias-do-root");
-    ASSERT_TRUE(QDir().mkdir(rootsDestination));
-    const ScriptRun shared = backUp(rootsFolder, rootsDestination);
-    EXPECT_EQ(shared.exitCode, 1);
-    EXPECT_EQ(shared.err,
-              QStringLiteral("A pasta de dados \"%1\" é do root, mas o grupo \"%2\" pode gravar em "
-                             "\"FOTOS\", dentro dela: uma cópia feita como root ali "
-                             "poderia ser levada por esse usuário a arquivos que só o root lê ou "
-                             "grava. Dê a pasta de dados ao usuário do sistema da loja (no "
-                             "terminal: chown -R usuario:grupo \"%1\", com o usuário e o grupo da "
-                             "loja) e repita a cópia: ela é então feita como esse usuário. Nada "
-                             "foi copiado.\n")
-                  .arg(rootsFolder, groupName(ShopGroup)));
-    EXPECT_TRUE(
-        QDir(rootsDestination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    // Without it, copied as root: only where no other user can change what root makes, so not
-    // on the shop user's disk, nor through that user's link.
-    ASSERT_TRUE(QDir(photos).removeRecursively());
-    const QString shopsLink = server.path("link-da-loja");
-    ASSERT_TRUE(QFile::link(rootsDestination, shopsLink));
-    ASSERT_EQ(::lchown(QFile::encodeName(shopsLink).constData(), ShopUser, ShopGroup), 0);
-    const std::pair<QString, QString> shopsWays[] = {
-        {server.destination,
-         QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)").arg(shop, server.media)},
-        {shopsLink,
-         QStringLiteral("\"%1\" é um link simbólico do usuário %2").arg(shopsLink, shop)},
-    };
-    for (const auto& [way, said] : shopsWays) {
-        SCOPED_TRACE(way.toStdString());
-        const ScriptRun refusedAsRoot = backUp(rootsFolder, way);
-        EXPECT_EQ(refusedAsRoot.exitCode, 1);
-        EXPECT_EQ(refusedAsRoot.err,
-                  QStringLiteral("A pasta de dados é do root e a cópia é feita como root, mas no "
-                                 "destino \"%1\" %2: gravando ali como root, a cópia poderia ser "
-                                 "levada a arquivos que só o root lê ou grava. Escolha um destino "
-                                 "em que só o root grave, ou dê a pasta de dados ao usuário do "
-                                 "sistema da loja (a cópia é então feita como ele, num destino "
-                                 "dele). Nada foi copiado.\n")
-                      .arg(way, said));
-    }
-    EXPECT_EQ(copies(server.destination).size(), 2);
-    EXPECT_TRUE(
-        QDir(rootsDestination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    // The same folder, open to all, on a read-only mount: written by nobody, copied as root.
-    ASSERT_EQ(::chmod(QFile::encodeName(rootsFolder).constData(), 0777), 0);
-    const ScriptRun openToAll = backUp(rootsFolder, rootsDestination);
-    EXPECT_EQ(openToAll.exitCode, 1);
-    EXPECT_TRUE(openToAll.err.contains(
-        QStringLiteral("não é uma pasta de dados do sistema: qualquer usuário pode gravar na pasta")))
-        << openToAll.err.toStdString();
-    if (!canMountPrivately())
-        GTEST_SKIP() << "no private mount namespace on this machine";
-    const ScriptRun readOnly = backUpMounted(
-        QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\""),
-        rootsFolder, rootsDestination);
-    EXPECT_EQ(readOnly.exitCode, 0) << readOnly.err.toStdString();
-    ASSERT_EQ(copies(rootsDestination).size(), 1);
-
-    // No destination given: the owner's home, from the system's list of users (here one where
-    // the shop user's home is a folder of the test), made when missing; root's own home is not
-    // looked at.
-    const QString home = server.path("casa-da-loja");
-    ASSERT_TRUE(QDir().mkdir(home));
-    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), ShopUser, ShopGroup), 0);
-    QString users = QString::fromUtf8(test_support::readAll(QStringLiteral("/etc/passwd")));
-    const QRegularExpression shopLine(QStringLiteral("^([^:]*:[^:]*:%1:[^:]*:[^:]*:)[^:]*:")
-                                          .arg(ShopUser),
-                                      QRegularExpression::MultilineOption);
-    ASSERT_TRUE(shopLine.match(users).hasMatch());
-    users.replace(shopLine, QStringLiteral("\\1") + home + QLatin1Char(':'));
-    const QString passwd = server.path("passwd");
-    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(passwd, users.toUtf8()));
-    test_support::DataFolder rootsHome;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), rootsHome.path());
-    env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
-    const ScriptRun byDefault = runToEnd(
-        QStringLiteral("unshare"),
-        {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("mount --bind \"$2\" /etc/passwd && exec \"$0\" \"$1\""),
-         backupScript(), server.data, passwd},
-        env);
-    EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
-    const QString homeCopies = QDir(home).filePath(QStringLiteral("vestrina-backups"));
-    EXPECT_TRUE(byDefault.out.startsWith(
-        QStringLiteral("Cópia de segurança feita em %1/VESTRINA-").arg(homeCopies)))
-        << byDefault.out.toStdString();
-    EXPECT_EQ(copies(homeCopies).size(), 1);
-    ASSERT_EQ(::stat(QFile::encodeName(homeCopies).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, ShopUser);
-    EXPECT_TRUE(
-        QDir(rootsHome.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-}
 
 // BACKUP.md says where a closing run behind another copy tells its wait: the line it quotes is
 // in the destination's backup.log, with the destination in it, while the run waits.
@@ -2820,6 +1891,11 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
     FolderAndCopy f;
     ASSERT_FALSE(f.copy.isEmpty());
     test_support::writeAll(QDir(f.data).filePath(QStringLiteral("EXTRA/nota.txt")), "nota");
+    // The shop user's folders, given that user's command.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(startup_test::giveTree(f.base.path(), startup_test::ShopUser,
+                                           startup_test::ShopGroup));
+    }
     const QString before = QDir(f.base.path()).filePath(QStringLiteral("antes"));
     ASSERT_TRUE(copyTree(f.data, before));
     const auto old = dataFiles(before);
@@ -2900,21 +1976,30 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
             if (!copyRefused && left != old) {
                 copyRefused = true;
                 const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
+                if (::geteuid() == 0) {
+                    ASSERT_TRUE(startup_test::giveTree(elsewhere, startup_test::ShopUser,
+                                                       startup_test::ShopGroup));
+                }
                 const ScriptRun copy = backUp(f.data, elsewhere);
                 EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString();
                 EXPECT_TRUE(copy.err.contains(QStringLiteral(
                     "tem uma restauração que não terminou (o arquivo \"RESTAURACAO.INCOMPLETA\" "
                     "nela): ela tem parte do que tinha e parte de uma cópia. Repita a "
-                    "restauração da cópia \"%1\" (no terminal, como root: %2); se essa cópia "
-                    "não existe mais, restaure outra cópia")
+                    "restauração da cópia \"%1\" (na sessão do usuário %2, dono da pasta: "
+                    "entre no computador como esse usuário, não com su a partir do terminal do "
+                    "root, e digite no terminal: %3); se essa cópia não existe mais, restaure "
+                    "outra cópia")
                                                     .arg(QFileInfo(f.copy).canonicalFilePath(),
+                                                         accountName(::geteuid() == 0
+                                                                         ? startup_test::ShopUser
+                                                                         : ::geteuid()),
                                                          restoreCommand(f.copy, f.data))))
                     << copy.err.toStdString();
                 EXPECT_TRUE(copies(elsewhere).isEmpty());
             }
         }
         const ScriptRun next =
-            runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), again});
+            startup_test::runAsShopsUser(QStringLiteral("sh"), {QStringLiteral("-c"), again});
         EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
         EXPECT_EQ(dataFiles(f.data), restored);
         EXPECT_FALSE(QFileInfo::exists(mark));
@@ -2938,7 +2023,7 @@ TEST(BackupScript, theMarkIsOnTheDiskBeforeTheFirstRemovalAndGoesAfterTheLastFlu
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString recordFile = notes.file(QStringLiteral("registro"));
     env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
-    const ScriptRun done = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+    const ScriptRun done = startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                                     {QStringLiteral(FLUSH_RECORDER), backupScript(),
                                      QStringLiteral("--restaurar"), f.copy, f.data},
                                     env);
@@ -3001,7 +2086,7 @@ os.write = write
 sys.argv = sys.argv[1:]
 runpy.run_path(sys.argv[0], run_name="__main__")
 )");
-    const ScriptRun refused = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+    const ScriptRun refused = startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                                        {QStringLiteral("-c"), full, backupScript(),
                                         QStringLiteral("--restaurar"), f.copy, f.data});
     EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
@@ -3160,7 +2245,7 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 )");
     const auto run = [&](const char* lister, const QStringList& arguments) {
         test_support::writeAll(journal, QByteArray(512, '\0'));
-        return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+        return startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
                         QStringList{QStringLiteral("-c"), goneAfterListing, journal,
                                     QString::fromLatin1(lister), backupScript()}
                             << arguments);
@@ -3250,14 +2335,21 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
         ASSERT_TRUE(station) << error.toStdString();
     }
     ASSERT_TRUE(QFileInfo(QDir(data).filePath(QStringLiteral("CONECTADOS"))).isDir());
+    // The shop user's data folder and copy disk, as the install and the first start leave them.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(startup_test::giveTree(data, startup_test::ShopUser, startup_test::ShopGroup));
+        ASSERT_TRUE(startup_test::giveTree(backupDisk, startup_test::ShopUser,
+                                           startup_test::ShopGroup));
+    }
     const auto onThisMachine = [&](QString command) {
         command.replace(QStringLiteral("/opt/vestrina/bin/backup.py"), backupScript());
         command.replace(QStringLiteral("/srv/"), server + QLatin1Char('/'));
         command.replace(QStringLiteral("/media/"), disk + QLatin1Char('/'));
         return command;
     };
+    // Typed in the shop user's session.
     const auto sh = [](const QString& command) {
-        return runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        return startup_test::runAsShopsUser(QStringLiteral("sh"), {QStringLiteral("-c"), command});
     };
 
     // The copy, as the README gives it.
@@ -3313,7 +2405,7 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
     const ScriptRun refusedCopy = backUp(data, QDir(backupDisk).filePath(QStringLiteral("danificada")));
     EXPECT_EQ(refusedCopy.exitCode, 3) << refusedCopy.err.toStdString();
     const QString command = restoreCommand(copy, data);
-    EXPECT_TRUE(refusedCopy.err.contains(QStringLiteral("(no terminal, como root: %1)").arg(command)))
+    EXPECT_TRUE(refusedCopy.err.contains(QStringLiteral("digite no terminal: %1)").arg(command)))
         << refusedCopy.err.toStdString();
     const ScriptRun completed = sh(runnableCommand(command));
     EXPECT_EQ(completed.exitCode, 0) << completed.err.toStdString();
@@ -3407,388 +2499,11 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
     }
 }
 
-// Run as root, the restore opens the data folder one level at a time from /, follows a link only
-// where only root can change it and the way to what it leads to, and empties no folder a user
-// other than root and the folder's owner could lead it to. A data folder reached through the shop
-// user's link (to the shop's folder, or to another user's), or kept in another user's folder, is
-// refused naming the folder as opened and its owner, or the link and its maker, with every byte
-// of it (and of the other user's) as before; for the folder in another user's folder the way on
-// is the owner's own run, typed in that user's session, which restores it. Root's own link to a
-// folder in the shop user's folder is answered with its real path. Where only root and the
-// owner can change the way (a folder of the shop user's, a sticky folder of root's, a folder of
-// root's whose access list lets only that owner write), root's run restores it, as that owner;
-// so it does through root's own link to a folder only root can lead to, or in a folder of root's
-// inside a sticky one.
-TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "where another user leads a restore matters only to one run as root";
-    const QString shop = accountName(ShopUser);
-    struct Given {
-        QString path;    // the folder given
-        QString real;    // the folder it leads to
-        QString said;    // all the refusal says ("%1": the folder as named); empty: restored
-        bool wayOn;      // the owner's run the refusal gives, run as that user, restores it
-    };
-    const auto link = [](const QString& target, const QString& at, uid_t owner) {
-        EXPECT_TRUE(QFile::link(target, at));
-        EXPECT_EQ(::lchown(QFile::encodeName(at).constData(), owner, owner), 0);
-    };
-    const auto othersFolder = [&](ShopServer& s) {
-        const QString theirs = s.path("do-outro");
-        EXPECT_TRUE(QDir().mkpath(QDir(theirs).filePath(QStringLiteral("cartas"))));
-        test_support::writeAll(QDir(theirs).filePath(QStringLiteral("cartas/carta.txt")),
-                               "do outro");
-        EXPECT_TRUE(giveTree(theirs, OtherPerson, OtherPerson));
-        EXPECT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
-        return theirs;
-    };
-    const auto ledByLink = [&](const QString& given, const QString& target) {
-        return QStringLiteral(
-                   "O caminho \"%1\" da pasta de dados passa pelo link simbólico \"%1\", do "
-                   "usuário %2, que leva a \"%3\": como root, a restauração não segue um link "
-                   "que outro usuário pode mudar, pois ele pode levá-la a apagar a pasta de outro "
-                   "usuário. Veja quem fez o link e para onde ele leva, dê o caminho real da pasta "
-                   "de dados da loja, sem esse link, e repita a restauração. Nada foi "
-                   "restaurado.\n")
-            .arg(given, shop, target);
-    };
-    const auto changeable = [&](const QString& real, const QString& how, const QString& mend) {
-        return QStringLiteral(
-                   "A pasta de dados \"%1\" (do usuário %2) fica num caminho que outro usuário "
-                   "pode mudar: %3. Como root, a restauração poderia ser levada por esse usuário a "
-                   "apagar e refazer outra pasta. %4 Nada foi restaurado.\n")
-            .arg(real, shop, how, mend);
-    };
-    // The shop user's link at `at` to another user's folder.
-    const auto linkToTheirs = [&](ShopServer& s, const QString& at) {
-        const QString theirs = othersFolder(s);
-        link(theirs, at, ShopUser);
-        return Given{at, theirs, ledByLink(at, theirs), false};
-    };
-    // The shop's data folder moved into `folder`, and who can change the way there (`how`, "%1"
-    // the folder; empty: nobody but root), with the mend.
-    const auto movedInto = [&](ShopServer& s, const QString& folder, const QString& how = {},
-                               const QString& mend = {}, bool wayOn = false) {
-        const QString moved = QDir(folder).filePath(QStringLiteral("dados"));
-        EXPECT_TRUE(QDir().rename(s.data, moved));
-        return Given{moved, moved,
-                     how.isEmpty() ? QString() : changeable(moved, how.arg(folder), mend), wayOn};
-    };
-    struct Case {
-        const char* what;
-        std::function<Given(ShopServer&, const QString& home, const QString& copy)> given;
-    };
-    const Case cases[] = {
-        {"o link do usuário da loja para a pasta de dados",
-         [&](ShopServer& s, const QString& home, const QString&) {
-             const QString at = QDir(home).filePath(QStringLiteral("dados"));
-             link(s.data, at, ShopUser);
-             return Given{at, s.data, ledByLink(at, s.data), false};
-         }},
-        // Only root and the folder's owner change the way: root's run does the work as that
-        // owner.
-        {"a pasta de dados numa pasta do usuário da loja",
-         [&](ShopServer& s, const QString& home, const QString&) { return movedInto(s, home); }},
-        // Another user changes it too: the owner's own run, in that user's session.
-        {"a pasta de dados numa pasta de outro usuário",
-         [&](ShopServer& s, const QString&, const QString& copy) {
-             const QString theirs = s.path("do-outro");
-             EXPECT_TRUE(QDir().mkpath(theirs));
-             EXPECT_TRUE(giveTree(theirs, OtherPerson, OtherPerson));
-             return movedInto(
-                 s, theirs,
-                 QStringLiteral("a pasta \"%1\" é do usuário %2, que pode mudá-la")
-                     .arg(QStringLiteral("%1"), accountName(OtherPerson)),
-                 QStringLiteral("Faça a restauração como o dono da pasta, que só chega ao que ele "
-                                "já alcança (no terminal do usuário %1, não como root: '%2' "
-                                "--restaurar '%3' '%4/dados').")
-                     .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy, theirs),
-                 true);
-         }},
-        {"o link do usuário da loja para a pasta de outro usuário",
-         [&](ShopServer& s, const QString& home, const QString&) {
-             return linkToTheirs(s, QDir(home).filePath(QStringLiteral("dados")));
-         }},
-        {"a pasta de dados numa pasta \"sticky\" do root",
-         [&](ShopServer& s, const QString&, const QString&) {
-             EXPECT_TRUE(rootsFolder(s.path("publica"), 01777));
-             return movedInto(s, s.path("publica"));
-         }},
-        {"o link do usuário da loja, numa pasta \"sticky\", para a pasta de outro usuário",
-         [&](ShopServer& s, const QString&, const QString&) {
-             EXPECT_TRUE(rootsFolder(s.path("publica"), 01777));
-             return linkToTheirs(s, s.path("publica/dados"));
-         }},
-        {"a pasta de dados numa pasta do root que o usuário da loja grava por uma lista de acesso",
-         [&](ShopServer& s, const QString&, const QString&) {
-             const QString listed = s.path("com-acl");
-             EXPECT_TRUE(rootsFolder(listed, 0755));
-             EXPECT_EQ(runToEnd(QStringLiteral("setfacl"),
-                                {QStringLiteral("-m"), QStringLiteral("u:%1:rwx").arg(ShopUser),
-                                 listed})
-                           .exitCode,
-                       0);
-             return movedInto(s, listed);
-         }},
-        // Root's own link to the folder kept in the shop user's folder: the real path is asked
-        // for, not the restore as the owner (given with the real path, that comes next).
-        {"um link do root, numa pasta do root, para a pasta de dados numa pasta do usuário da "
-         "loja",
-         [&](ShopServer& s, const QString& home, const QString&) {
-             const QString moved = QDir(home).filePath(QStringLiteral("dados"));
-             EXPECT_TRUE(QDir().rename(s.data, moved));
-             link(moved, s.path("atalho"), 0);
-             return Given{s.path("atalho"), moved,
-                          QStringLiteral(
-                              "A pasta de dados \"%1\" (dada como \"%2\", do usuário %3) fica num "
-                              "caminho que outro usuário pode mudar: a pasta \"%4\" é do usuário "
-                              "%3, que pode mudá-la. Como root, a restauração poderia ser levada por "
-                              "esse usuário a apagar e refazer outra pasta. Repita a restauração "
-                              "com o caminho real da pasta, \"%1\", sem links. Nada foi "
-                              "restaurado.\n")
-                              .arg(moved, s.path("atalho"), shop, home),
-                          false};
-         }},
-        {"um link do root, numa pasta do root, para a pasta de dados",
-         [&](ShopServer& s, const QString&, const QString&) {
-             link(s.data, s.path("atalho"), 0);
-             return Given{s.path("atalho"), s.data, {}, false};
-         }},
-        {"a pasta de dados numa pasta do root dentro de uma pasta \"sticky\"",
-         [&](ShopServer& s, const QString&, const QString&) {
-             EXPECT_TRUE(rootsFolder(s.path("publica/srv"), 0755));
-             EXPECT_EQ(::chmod(QFile::encodeName(s.path("publica")).constData(), 01777), 0);
-             return movedInto(s, s.path("publica/srv"));
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShopServer server;
-        const QString copy = copyOfTheShop(server);
-        ASSERT_FALSE(copy.isEmpty());
-        const QString home = server.path("loja");
-        ASSERT_TRUE(QDir().mkpath(home));
-        ASSERT_TRUE(giveTree(home, ShopUser, ShopGroup));
-        const Given given = c.given(server, home, copy);
-        const Entries before = entriesOf(given.real);
-        server.rootBefore = server.rootsEntries();
-
-        const ScriptRun run = restoreRun(copy, given.path);
-        if (given.said.isEmpty()) {
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-            EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
-            continue;
-        }
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-        EXPECT_EQ(run.err.toStdString(), given.said.toStdString());
-        EXPECT_EQ(entriesOf(given.real), before);
-        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
-        EXPECT_FALSE(QFileInfo::exists(QDir(given.real).filePath(RestoreMark)));
-        if (given.wayOn) {
-            // Typed in the owner's session, as it says.
-            const QString typedIn = QStringLiteral("no terminal do usuário %1, não como root: ").arg(shop);
-            const qsizetype from = run.err.indexOf(typedIn) + typedIn.size();
-            const QString wayOn = run.err.mid(from, run.err.indexOf(QStringLiteral(")."), from) - from);
-            const ScriptRun done = runToEnd(
-                QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
-                 QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), wayOn});
-            EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
-            EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
-        } else if (given.real == server.data) {
-            // The real path, asked for instead of the link, restores the shop's folder.
-            const ScriptRun done = restoreRun(copy, given.real);
-            EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
-            EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
-        }
-    }
-}
-
-// Run as root, no advice gives anything away, and each one works as it is given. A folder of
-// root's that holds other users' folders, or the shop's data folder below its top (/home, /srv,
-// the folder above the data folder), is refused as no data folder, by a copy and by a restore,
-// before any advice to give it to the shop's user; so is such a folder of a user without an
-// account, before the advice to give it a group. A destination of root's that holds another
-// user's folder is not given to the shop's user: a folder is made for that user in it, and the
-// copy goes there; the destination's lock file left as root's by an older copy is moved aside,
-// not given. Each time nothing but what the advice makes changes, and every folder keeps its
-// owner.
-TEST(BackupScript, aRootsAdviceGivesNothingAwayAndWorks)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the advice to root is given only to a run as root";
-    const QString shop = accountName(ShopUser);
-    const QString notData = QStringLiteral(
-        "\"%1\" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a pasta de dados da "
-        "loja, a que o programa usa, e repita a cópia. Nada foi copiado.\n");
-    // A folder that holds another user's entry at its top is no data folder.
-    const QString holdsOthers = QStringLiteral(
-        "\"%1\" não é uma pasta de dados do sistema: ela tem \"%2\", do usuário %3, e uma pasta de "
-        "dados é de um só usuário (o da loja). Dê a pasta de dados da loja, a que o programa usa, e "
-        "repita a %4. Nada foi %5.\n");
-    const QString notDataForRestore = QStringLiteral(
-        "A pasta \"%1\" (do usuário %2) não é uma pasta de dados do sistema (não tem "
-        "\"VESTRINA.SAL\" nem nenhuma tabela) e não está vazia: a restauração apagaria o que há "
-        "nela. Dê a pasta de dados da loja (ou uma pasta vazia, feita para ela) e repita a "
-        "restauração. Nada foi restaurado.\n");
-    // A folder of root's, as /srv: the shop's data folder two levels down.
-    const auto srv = [](ShopServer& s) {
-        const QString top = s.path("srv");
-        EXPECT_TRUE(rootsFolder(QDir(top).filePath(QStringLiteral("vestrina")), 0755));
-        EXPECT_TRUE(QDir().rename(s.data, QDir(top).filePath(QStringLiteral("vestrina/dados"))));
-        return top;
-    };
-    // A folder of root's, as /home: the shop user's folder and another user's.
-    const auto home = [](ShopServer& s) {
-        const QString top = s.path("home");
-        EXPECT_TRUE(rootsFolder(top, 0755));
-        for (const auto& [name, uid] : {std::pair{"loja", ShopUser}, {"outro", OtherPerson}}) {
-            const QString theirs = QDir(top).filePath(QString::fromLatin1(name));
-            test_support::writeAll(QDir(theirs).filePath(QStringLiteral("carta.txt")), name);
-            EXPECT_TRUE(giveTree(theirs, uid, uid));
-        }
-        return top;
-    };
-    struct Setup {
-        QStringList arguments;
-        QString said;           // all the refusal says
-        QString wayOn = {};     // how the command the refusal gives starts (empty: none); it ends
-                                // at the next ")"
-        QStringList then = {};  // the run that then succeeds, once that command has run
-        QString watched = {};   // the folder whose entries change only by what the advice makes
-    };
-    struct Case {
-        const char* what;
-        std::function<Setup(ShopServer& s, const QString& copy)> setUp;
-    };
-    const Case cases[] = {
-        {"a cópia de uma pasta do root que tem a pasta de dados abaixo dela",
-         [&](ShopServer& s, const QString&) {
-             const QString top = srv(s);
-             return Setup{{QStringLiteral("--destino"), s.destination, top}, notData.arg(top)};
-         }},
-        {"a restauração numa pasta do root que tem a pasta de dados abaixo dela",
-         [&](ShopServer& s, const QString& copy) {
-             const QString top = QDir(srv(s)).filePath(QStringLiteral("vestrina"));
-             return Setup{{QStringLiteral("--restaurar"), copy, top},
-                          holdsOthers.arg(top, QStringLiteral("dados"), shop,
-                                          QStringLiteral("restauração"),
-                                          QStringLiteral("restaurado"))};
-         }},
-        {"a cópia de uma pasta do root com as pastas de outros usuários",
-         [&](ShopServer& s, const QString&) {
-             const QString top = home(s);
-             return Setup{{QStringLiteral("--destino"), s.destination, top},
-                          holdsOthers.arg(top, QStringLiteral("loja"), shop,
-                                          QStringLiteral("cópia"), QStringLiteral("copiado"))};
-         }},
-        {"a restauração numa pasta do root com as pastas de outros usuários",
-         [&](ShopServer& s, const QString& copy) {
-             const QString top = home(s);
-             return Setup{{QStringLiteral("--restaurar"), copy, top},
-                          holdsOthers.arg(top, QStringLiteral("loja"), shop,
-                                          QStringLiteral("restauração"),
-                                          QStringLiteral("restaurado"))};
-         }},
-        {"a cópia de uma pasta de um usuário sem conta, do grupo do root, com outras pastas",
-         [&](ShopServer& s, const QString&) {
-             const QString top = home(s);
-             EXPECT_EQ(::chown(QFile::encodeName(top).constData(), 4242, 0), 0);
-             return Setup{{QStringLiteral("--destino"), s.destination, top},
-                          holdsOthers.arg(top, QStringLiteral("loja"), shop,
-                                          QStringLiteral("cópia"), QStringLiteral("copiado"))};
-         }},
-        {"o destino, uma pasta do root com as pastas de outros usuários",
-         [&](ShopServer& s, const QString&) {
-             const QString top = home(s);
-             return Setup{
-                 {QStringLiteral("--destino"), top, s.data},
-                 QStringLiteral(
-                     "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e "
-                     "a cópia é feita pelo usuário %2, dono da pasta de dados, que não pode gravar "
-                     "ali. Faça ali uma pasta desse usuário para as cópias (no terminal, como "
-                     "root: install -d -o '%2' -g '%3' -m 700 '%1/vestrina-backups') e dê essa "
-                     "pasta como destino, ou monte o disco de cópia para ele, e repita a cópia. "
-                     "Nada foi copiado.\n")
-                     .arg(top, shop, groupName(ShopGroup)),
-                 QStringLiteral("install -d"),
-                 {QStringLiteral("--destino"), QDir(top).filePath(QStringLiteral("vestrina-backups")),
-                  s.data},
-                 top};
-         }},
-        {"a trava do destino deixada como do root por uma cópia anterior",
-         [&](ShopServer& s, const QString&) {
-             const QString lock = QDir(s.destination).filePath(QStringLiteral("backup.lck"));
-             test_support::writeAll(lock, {});
-             EXPECT_EQ(::chown(QFile::encodeName(lock).constData(), 0, 0), 0);
-             EXPECT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
-             return Setup{
-                 {QStringLiteral("--destino"), s.destination, s.data},
-                 QStringLiteral(
-                     "Não foi possível usar o destino \"%1\": o arquivo \"%2\" é do usuário root, e "
-                     "a cópia é feita pelo usuário %3, dono da pasta de dados, que não pode gravar "
-                     "ali. Tire esse arquivo do caminho (no terminal do usuário %3, não como "
-                     "root: mv -T '%2' '%2.antigo') e repita a cópia. Nada foi copiado.\n")
-                     .arg(s.destination, lock, shop),
-                 QStringLiteral("mv -T"),
-                 {QStringLiteral("--destino"), s.destination, s.data},
-                 s.media};
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ShopServer server;
-        const QString copy = copyOfTheShop(server);
-        ASSERT_FALSE(copy.isEmpty());
-        const Setup setup = c.setUp(server, copy);
-        const Entries before = entriesOf(server.base.path());
-        const ScriptRun run = runToEnd(backupScript(), setup.arguments);
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-        EXPECT_EQ(run.err.toStdString(), setup.said.toStdString());
-        EXPECT_FALSE(run.err.contains(QStringLiteral("chown"))) << run.err.toStdString();
-        EXPECT_EQ(entriesOf(server.base.path()), before);
-        if (setup.wayOn.isEmpty())
-            continue;
-        const qsizetype from = run.err.indexOf(setup.wayOn);
-        if (from < 0) {
-            ADD_FAILURE() << "no \"" << setup.wayOn.toStdString() << "\" in the refusal";
-            continue;
-        }
-        const Entries watched = entriesOf(setup.watched);
-        struct stat top {};
-        ASSERT_EQ(::stat(QFile::encodeName(setup.watched).constData(), &top), 0);
-        // Typed where it says: as root, or in the shop user's session.
-        const QString typed = run.err.mid(from, run.err.indexOf(QLatin1Char(')'), from) - from);
-        const bool asShopUser = run.err.mid(0, from).endsWith(QStringLiteral("não como root: "));
-        const ScriptRun wayOn =
-            asShopUser ? runToEnd(QStringLiteral("setpriv"),
-                                  {QStringLiteral("--reuid=%1").arg(ShopUser),
-                                   QStringLiteral("--regid=%1").arg(ShopGroup),
-                                   QStringLiteral("--clear-groups"), QStringLiteral("sh"),
-                                   QStringLiteral("-c"), typed})
-                       : runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), typed});
-        EXPECT_EQ(wayOn.exitCode, 0) << wayOn.err.toStdString();
-        // Nothing that was there changed its owner, the folder itself included.
-        const Entries after = entriesOf(setup.watched);
-        for (const auto& [name, entry] : watched) {
-            if (after.count(name)) {
-                EXPECT_EQ(std::get<0>(after.at(name)), std::get<0>(entry)) << name.toStdString();
-            }
-        }
-        struct stat topAfter {};
-        ASSERT_EQ(::stat(QFile::encodeName(setup.watched).constData(), &topAfter), 0);
-        EXPECT_EQ(topAfter.st_uid, top.st_uid);
-        const ScriptRun then = runToEnd(backupScript(), setup.then);
-        EXPECT_EQ(then.exitCode, 0) << then.err.toStdString();
-        EXPECT_EQ(copies(setup.then.at(1)).size(), setup.then.at(1) == server.destination ? 2 : 1);
-    }
-}
-
 // Nothing is removed unless everything can be: a sub-folder of root's in the shop's data folder
 // (named to sort after the tables), whose files the restore, made as the folder's owner, cannot
 // remove, and a disk mounted in the folder are named and refused before anything is removed,
-// with the way on; the folder, the disk's files included, stays as it was, and unmarked.
+// with who can take them out (its owner, the computer's administrator) and no command; the
+// folder, the disk's files included, stays as it was, and unmarked.
 TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
 {
     if (::geteuid() != 0)
@@ -3810,10 +2525,12 @@ TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err.toStdString(),
               QStringLiteral("Não foi possível restaurar: \"%1\" é uma pasta do usuário root, e o "
-                             "usuário %2, que faz a restauração, dono da pasta de dados, não pode "
-                             "apagar o que há nela. Nada foi apagado da pasta de dados \"%3\" (do "
-                             "usuário %2). Tire-o da pasta de dados (veja antes o que é: não é da "
-                             "cópia) e repita a restauração. Nada foi restaurado.\n")
+                             "usuário %2, que faz a restauração, não pode apagar o que há nela. "
+                             "Nada foi apagado da pasta de dados \"%3\" (do usuário %2). Só o "
+                             "usuário root, dono dele, ou o administrador do computador pode "
+                             "tirá-lo dali: peça a um deles que o tire da pasta de dados (veja "
+                             "antes o que é: não é da cópia) e repita a restauração. Nada foi "
+                             "restaurado.\n")
                   .arg(roots, shop, server.data)
                   .toStdString());
     EXPECT_EQ(entriesOf(server.data), before);
@@ -3832,19 +2549,20 @@ TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
     const ScriptRun mounted = runToEnd(
         QStringLiteral("unshare"),
         {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("mount -t tmpfs disco \"$1\" && echo foto > \"$1/foto-do-disco\" && "
-                        "\"$0\" --restaurar \"$2\" \"$3\"; status=$?; "
-                        "test -f \"$1/foto-do-disco\" || exit 99; exit $status"),
+         QStringLiteral("mount -t tmpfs disco \"$1\" && echo foto > \"$1/foto-do-disco\" && ")
+             + startup_test::shopsUserWords({QStringLiteral("--restaurar"), copy, server.data})
+             + QStringLiteral("\"$0\" --restaurar \"$2\" \"$3\"; status=$?; "
+                              "test -f \"$1/foto-do-disco\" || exit 99; exit $status"),
          backupScript(), sub, copy, server.data});
     EXPECT_EQ(mounted.exitCode, 1) << mounted.out.toStdString();
     EXPECT_EQ(mounted.err.toStdString(),
               QStringLiteral("Não foi possível restaurar: \"%1\" é um ponto de montagem (há um "
                              "disco montado ali, dentro da pasta de dados), e a restauração não "
                              "apaga o que há num disco. Nada foi apagado da pasta de dados \"%2\" "
-                             "(do usuário %3). Desmonte o disco (no terminal: umount \"%1\"), "
-                             "repita a restauração, e então ponha nesse disco o que a restauração "
-                             "pôs em \"%1\" (as fotos, por exemplo) e monte-o ali de novo. Nada foi "
-                             "restaurado.\n")
+                             "(do usuário %3). Peça ao administrador do computador que desmonte "
+                             "esse disco; repita então a restauração, e peça que ponha nesse disco "
+                             "o que a restauração pôs em \"%1\" (as fotos, por exemplo) e o monte "
+                             "ali de novo. Nada foi restaurado.\n")
                   .arg(sub, server.data, shop)
                   .toStdString());
     EXPECT_EQ(entriesOf(server.data), unmounted);
@@ -4051,10 +2769,6 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
          }},
         withInside("uma pasta com a lista de uma cópia dentro", "com-lista",
                    "FOTOS/LISTA-DA-COPIA.json", "a lista de uma cópia"),
-        withInside("uma pasta com o registro de um destino dentro", "com-registro",
-                   "FOTOS/backup.log", "o registro das cópias de um destino"),
-        withInside("uma pasta com a trava de um destino dentro", "com-trava",
-                   "FOTOS/backup.lck", "o registro das cópias de um destino"),
         {"a pasta do programa",
          [&] {
              const QString program = dataLike("programa");
@@ -4143,12 +2857,16 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
 // What a restore says is what happened: a copy changed while it is restored stops the restore,
 // told as a copy that no longer matches its list, with another copy to restore (and that copy
 // is then refused by its list, while another one completes the restore); the copies' destination
-// given as the copy is named as such, with the latest copy in it to give instead; run as root,
-// a refusal of a folder whose path holds "cópia" names that path as it is.
+// given as the copy is named as such, with the latest copy in it to give instead.
 TEST(BackupScript, aRestoreSaysWhatHappened)
 {
     FolderAndCopy f;
     ASSERT_FALSE(f.copy.isEmpty());
+    // The shop user's folders, given that user's command.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(startup_test::giveTree(f.base.path(), startup_test::ShopUser,
+                                           startup_test::ShopGroup));
+    }
     const QString before = f.clone("VESTRINA-2026-12-15-070000");
     const QString changed = QDir(f.copy).filePath(QStringLiteral("FOTOS/0001.JPG"));
     // The shop user (the moves' user) may pass through the copy and change that one file.
@@ -4194,26 +2912,6 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
                   .toStdString());
     EXPECT_EQ(entriesOf(f.data), dataBefore);
 
-    if (::geteuid() != 0)
-        return;
-    // A data folder of root's that the shop's group writes, in a folder named "cópias".
-    const QString named = QDir(folderIn(f.base.path(), QStringLiteral("cópias-da-loja")))
-                              .filePath(QStringLiteral("dados"));
-    ASSERT_TRUE(copyTree(f.data, named));
-    ASSERT_EQ(::chown(QFile::encodeName(named).constData(), 0, startup_test::ShopGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(named).constData(), 0775), 0);
-    const Entries namedBefore = entriesOf(named);
-    const ScriptRun shared = restoreRun(before, named);
-    EXPECT_EQ(shared.exitCode, 1);
-    // Others may write it: no data folder, and no advice gives it away.
-    EXPECT_EQ(shared.err.toStdString(),
-              QStringLiteral("\"%1\" não é uma pasta de dados do sistema: o grupo \"%2\" pode "
-                             "gravar na pasta \"%1\", e uma pasta de dados é de um só usuário (o "
-                             "da loja). Dê a pasta de dados da loja, a que o programa usa, e "
-                             "repita a restauração. Nada foi restaurado.\n")
-                  .arg(named, groupName(startup_test::ShopGroup))
-                  .toStdString());
-    EXPECT_EQ(entriesOf(named), namedBefore);
 }
 
 // A name that holds a newline (a link's target, a file of a copy, a folder of the folder given)
@@ -4293,10 +2991,10 @@ TEST(BackupScript, aNewlineInANameStartsNoLineOfItsOwn)
     }
 }
 
-// Run as root on the shop's folder, the restore empties only what its survey found there, and
-// only what its user may remove: a file that appears in the folder, or a table swapped for
-// another file, between the survey and the emptying stops it before it removes anything (told,
-// the folder otherwise as it was, and unmarked); another user's file in a sticky sub-folder of
+// On the shop's folder, the restore empties only what its survey found there, and only what its
+// user may remove: a file that appears in the folder, or a table swapped for another file,
+// between the survey and the emptying stops it before it removes anything (told as a station at
+// work, status 2, the folder otherwise as it was, and unmarked); another user's file in a sticky sub-folder of
 // root's, which the shop's user may not remove, is refused before anything is removed; one in a
 // sticky sub-folder of the shop user's own is removed with the rest.
 TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
@@ -4304,6 +3002,11 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user's file, and a folder of root's, in the shop's folder need root";
     const QString shop = accountName(ShopUser);
+    // A station at work: nothing of the copy is in yet.
+    const QString InUse = QStringLiteral(
+        "\"%1\" apareceu na pasta de dados depois que a restauração a conferiu: alguma estação "
+        "está trabalhando nela, o sistema está em uso.\nFeche o sistema em todas as estações, faça "
+        "a cópia da pasta (passo 2 da restauração) e repita a restauração. Nada foi restaurado.\n");
     struct Case {
         const char* what;
         std::function<QStringList(const ShopServer&)> setUp;   // the shop user's moves
@@ -4325,12 +3028,8 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
              return QStringList{
                  QStringLiteral("empty_folder:1:antes:echo novo > '%1/A-NOVO.TXT'").arg(s.data)};
          },
-         [](const ShopServer& s) {
-             return QStringLiteral("Não foi possível restaurar: \"%1/A-NOVO.TXT\" apareceu na "
-                                   "pasta de dados, ou foi trocado, depois que ela foi conferida "
-                                   "(outro programa ou usuário grava nela). Nada foi "
-                                   "restaurado.\n")
-                 .arg(s.data);
+         [&](const ShopServer& s) {
+             return InUse.arg(s.data + QStringLiteral("/A-NOVO.TXT"));
          }},
         {"uma tabela trocada por outro arquivo depois da conferência",
          [](const ShopServer& s) {
@@ -4339,12 +3038,8 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
                                                "'%1/ITENS.TPS'")
                                     .arg(s.data)};
          },
-         [](const ShopServer& s) {
-             return QStringLiteral("Não foi possível restaurar: \"%1/ITENS.TPS\" apareceu na "
-                                   "pasta de dados, ou foi trocado, depois que ela foi conferida "
-                                   "(outro programa ou usuário grava nela). Nada foi "
-                                   "restaurado.\n")
-                 .arg(s.data);
+         [&](const ShopServer& s) {
+             return InUse.arg(s.data + QStringLiteral("/ITENS.TPS"));
          }},
         {"o arquivo de outro usuário numa pasta \"sticky\" do root",
          [&](const ShopServer& s) {
@@ -4355,9 +3050,10 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
              return QStringLiteral("Não foi possível restaurar: \"%1/zz-fotos/foto-do-outro.jpg\" "
                                    "é do usuário %2, numa pasta com o bit \"sticky\", em que só o "
                                    "dono apaga o que é seu. Nada foi apagado da pasta de dados "
-                                   "\"%1\" (do usuário %3). Tire-o da pasta de dados (veja antes o "
-                                   "que é: não é da cópia) e repita a restauração. Nada foi "
-                                   "restaurado.\n")
+                                   "\"%1\" (do usuário %3). Só o usuário %2, dono dele, ou o "
+                                   "administrador do computador pode tirá-lo dali: peça a um "
+                                   "deles que o tire da pasta de dados (veja antes o que é: não é "
+                                   "da cópia) e repita a restauração. Nada foi restaurado.\n")
                  .arg(s.data, accountName(OtherPerson), shop);
          }},
         {"o arquivo de outro usuário numa pasta \"sticky\" do usuário da loja",
@@ -4384,7 +3080,8 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
             EXPECT_EQ(dataFiles(server.data), dataFiles(copy));
             continue;
         }
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.exitCode, c.said(server).contains(QStringLiteral("em uso")) ? 2 : 1)
+            << run.out.toStdString();
         EXPECT_EQ(run.err.toStdString(), c.said(server).toStdString());
         Entries after = entriesOf(server.data);
         // What the move did, and nothing else.
@@ -4397,58 +3094,82 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
     }
 }
 
-// A restore cut short in a folder is repeated by the command its refusals show, typed where that
-// command says: as root, for a folder of root's and for a shop user's folder whose way only root
-// and that user can change (root's run does the work as that user), with no runuser, su or sudo
-// in it. Both told by a copy refused on the marked folder (status 3).
+// A restore cut short in a folder is repeated by the command its refusals show, given only to
+// the folder's owner, for that user's own session: the copy refused on the marked folder (status
+// 3) gives the shop user the command, which that user types and which completes the restore; a
+// folder of another user's, or of root's, gets who can repeat it and no command.
 TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "a shop user's folder copied as root needs root";
+        GTEST_SKIP() << "folders of other users need root";
+    const QString shop = accountName(ShopUser);
     struct Case {
         const char* what;
         uid_t owner;
-        const char* typed;
+        QString said;   // what the refusal puts between brackets ("%1": the command)
     };
-    const Case cases[] = {{"uma pasta do root", 0, "no terminal, como root"},
-                          {"uma pasta do usuário da loja", startup_test::ShopUser,
-                           "no terminal, como root"}};
+    const Case cases[] = {
+        {"uma pasta do usuário da loja", ShopUser,
+         QStringLiteral("na sessão do usuário %1, dono da pasta: entre no computador como esse "
+                        "usuário, não com su a partir do terminal do root, e digite no terminal: "
+                        "%2")
+             .arg(shop)},
+        {"uma pasta de outro usuário", 1,
+         QStringLiteral("só o usuário %1, dono da pasta, pode repeti-la: entre no computador "
+                        "como esse usuário (não com su a partir do terminal do root) e rode a "
+                        "cópia ou a restauração, que mostra o comando, ou peça ao administrador "
+                        "do computador")
+             .arg(accountName(1))},
+        {"uma pasta do root", 0,
+         QStringLiteral("a pasta é do root, e este script não roda como root: peça ao "
+                        "administrador do computador que dê a pasta ao usuário do sistema da "
+                        "loja")},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FolderAndCopy f;
         ASSERT_FALSE(f.copy.isEmpty());
         const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
         ASSERT_TRUE(startup_test::giveTree(f.data, c.owner, c.owner));
-        ASSERT_TRUE(startup_test::giveTree(elsewhere, c.owner, c.owner));
+        ASSERT_TRUE(startup_test::giveTree(elsewhere, ShopUser, ShopGroup));
         test_support::writeAll(QDir(f.data).filePath(RestoreMark),
                                QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
                                    .arg(QFileInfo(f.copy).canonicalFilePath())
                                    .toUtf8());
+        ASSERT_TRUE(startup_test::giveTree(f.data, c.owner, c.owner));
         const ScriptRun copy = backUp(f.data, elsewhere);
         EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString() << copy.err.toStdString();
-        EXPECT_TRUE(copy.err.contains(QStringLiteral("Repita a restauração da cópia \"%1\" (%2: %3);")
+        const QString command = restoreCommand(f.copy, f.data);
+        EXPECT_TRUE(copy.err.contains(QStringLiteral("Repita a restauração da cópia \"%1\" (%2);")
                                           .arg(QFileInfo(f.copy).canonicalFilePath(),
-                                               QString::fromLatin1(c.typed),
-                                               restoreCommand(f.copy, f.data))))
+                                               c.said.contains(QStringLiteral("%2"))
+                                                   ? c.said.arg(command)
+                                                   : c.said)))
             << copy.err.toStdString();
-        EXPECT_FALSE(copy.err.contains(QStringLiteral("runuser"))) << copy.err.toStdString();
         EXPECT_TRUE(copies(elsewhere).isEmpty());
+        if (c.owner != ShopUser) {
+            EXPECT_FALSE(copy.err.contains(QStringLiteral("--restaurar '"))) << copy.err.toStdString();
+            continue;
+        }
+        // Typed by the shop's user, as it is given.
+        const ScriptRun typed = runToEnd(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+             QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), command});
+        EXPECT_EQ(typed.exitCode, 0) << typed.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
     }
 }
 
-// A data folder that does not exist is restored into: made by the restore run as its user, in
-// its parent, with the mode the program gives the data folder it makes (0777 less the umask),
-// and left out again when the restore refuses. Run as root, it is not made (root's folder would
-// be no use to the shop's stations): the refusal names the copy's owner (a copy is made as the
-// data folder's owner) and a way on that works. Where that user writes the parent, the restore
-// as that user, which makes the folder; where it does not (the README's /srv/vestrina, root's),
-// the folder made by root for that user, with install -d, and then root's restore. A copy that
-// is not there names no owner: the shop's user and group are put in. A folder whose parent is
-// missing too is refused, with nothing made.
+// A data folder that does not exist is restored into: made by the restore, in its parent, with
+// the mode the program gives the data folder it makes (0777 less the umask), and left out again
+// when the restore refuses. Where the shop's user cannot make it (a folder of root's), the
+// refusal says why and asks the computer's administrator, with no command; a folder whose parent
+// is missing too is refused, with nothing made.
 TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "the shop user's run and root's are both made from root";
+        GTEST_SKIP() << "the shop user's run is made from root";
     startup_test::ShopServer server;
     const QString copy = copyOfTheShop(server);
     ASSERT_FALSE(copy.isEmpty());
@@ -4461,104 +3182,21 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
                                     QStringLiteral("--clear-groups"), backupScript()}
                             << arguments);
     };
-    const QString shop = accountName(ShopUser);
     const QString made = QDir(server.media).filePath(QStringLiteral("pasta-nova"));
-    const QString mode = QString::number(0777 & ~mask, 8);
-    const QString refusal = QStringLiteral(
-        "A pasta de dados \"%1\" não existe. Como root, a restauração não a cria: criada pelo "
-        "root, ela seria do root, e as estações da loja não poderiam usá-la. %2 Nada foi "
-        "restaurado.\n");
-    // The way on a refusal gives, between `from` and `to`, run as it is given.
-    const auto runWayOn = [](const QString& said, const QString& from, const QString& to) {
-        const qsizetype at = said.indexOf(from);
-        EXPECT_GE(at, 0) << said.toStdString();
-        return runToEnd(QStringLiteral("sh"),
-                        {QStringLiteral("-c"), said.mid(at, said.indexOf(to, at) - at)});
-    };
 
-    // Root, in a folder of the shop user's: refused, nothing made, and no command for root (that
-    // user could put a link under the name first); the restore in that user's own session, as the
-    // refusal gives it, makes the folder and restores it.
-    const ScriptRun root = restoreRun(copy, made);
-    EXPECT_EQ(root.exitCode, 1) << root.out.toStdString();
-    const QString ownersRun = QStringLiteral("'%1' --restaurar '%2' '%3'")
-                                  .arg(scriptWord(), QFileInfo(copy).canonicalFilePath(), made);
-    EXPECT_EQ(root.err.toStdString(),
-              refusal
-                  .arg(made, QStringLiteral("Nenhum comando é dado ao root para criá-la, pois a "
-                                            "pasta \"%2\" é do usuário %1, que pode mudá-la (quem "
-                                            "pode gravar ali poria um link com esse nome antes). "
-                                            "Faça a restauração como o usuário %1, dono da cópia, "
-                                            "que cria a pasta se puder gravar ali (no terminal do "
-                                            "usuário %1, não como root: %3), ou dê uma pasta de "
-                                            "dados num caminho em que só o root grave."))
-                  .arg(shop, server.media, ownersRun)
-                  .toStdString());
-    EXPECT_FALSE(QFileInfo::exists(made));
-    EXPECT_FALSE(root.err.contains(QStringLiteral("install"))) << root.err.toStdString();
-    const ScriptRun ownersWay =
-        asShopUser({QStringLiteral("--restaurar"), QFileInfo(copy).canonicalFilePath(), made});
-    EXPECT_TRUE(root.err.contains(QStringLiteral("não como root: '%1' --restaurar '%2' '%3'")
-                                      .arg(QFileInfo(backupScript()).canonicalFilePath(),
-                                           QFileInfo(copy).canonicalFilePath(), made)))
-        << root.err.toStdString();
-    EXPECT_EQ(ownersWay.exitCode, 0) << ownersWay.out.toStdString();
-    EXPECT_EQ(dataFiles(made), dataFiles(copy));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
-    ASSERT_TRUE(QDir(made).removeRecursively());
-
-    // Root, in a folder of root's the shop user cannot write: the folder made for that user
-    // with install -d, as the refusal gives it; then root's restore puts the copy in it.
+    // In a folder of root's the shop's user cannot write: refused, the administrator asked for.
     const QString srv = server.path("srv");
     ASSERT_TRUE(startup_test::rootsFolder(srv, 0755));
     const QString inRoots = QDir(srv).filePath(QStringLiteral("dados"));
-    const ScriptRun rootsParent = restoreRun(copy, inRoots);
+    const ScriptRun rootsParent = asShopUser({QStringLiteral("--restaurar"), copy, inRoots});
     EXPECT_EQ(rootsParent.exitCode, 1) << rootsParent.out.toStdString();
     EXPECT_EQ(rootsParent.err,
-              refusal.arg(inRoots, QStringLiteral("Crie a pasta para o usuário %1, dono da cópia "
-                                                  "(no terminal, como root: install -d -o '%1' -g "
-                                                  "'%2' -m %3 '%4'), e repita a restauração."))
-                  .arg(shop, groupName(ShopGroup), mode, inRoots));
+              QStringLiteral("A pasta de dados \"%1\" não existe, e não foi possível criá-la: sem "
+                             "permissão de acesso. Se este usuário não pode criar pastas ali, peça "
+                             "ao administrador do computador uma pasta de dados desse usuário e "
+                             "repita a restauração. Nada foi restaurado.\n")
+                  .arg(inRoots));
     EXPECT_FALSE(QFileInfo::exists(inRoots));
-    EXPECT_EQ(runWayOn(rootsParent.err, QStringLiteral("install"), QStringLiteral("), e")).exitCode,
-              0);
-    const ScriptRun intoMade = restoreRun(copy, inRoots);
-    EXPECT_EQ(intoMade.exitCode, 0) << intoMade.err.toStdString();
-    EXPECT_EQ(dataFiles(inRoots), dataFiles(copy));
-    ASSERT_EQ(::stat(QFile::encodeName(inRoots).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
-    EXPECT_EQ(st.st_gid, startup_test::ShopGroup);
-    EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
-
-    // A copy that is not there: no owner named; in a folder of root's, the command with the
-    // shop's user and group to put in; in the shop user's folder, none.
-    const QString lost = server.path("perdida");
-    const QString inRootsToo = QDir(srv).filePath(QStringLiteral("outra"));
-    const ScriptRun noOwner = restoreRun(lost, inRootsToo);
-    EXPECT_EQ(noOwner.exitCode, 1) << noOwner.out.toStdString();
-    EXPECT_EQ(noOwner.err,
-              refusal.arg(inRootsToo, QStringLiteral("Crie a pasta para o usuário do sistema da loja (no "
-                                               "terminal, como root: install -d -o usuario -g "
-                                               "grupo -m %1 '%2', com o usuário e o grupo da "
-                                               "loja), e repita a restauração."))
-                  .arg(mode, inRootsToo));
-    EXPECT_FALSE(QFileInfo::exists(inRootsToo));
-    const ScriptRun noOwnerInShops = restoreRun(lost, made);
-    EXPECT_EQ(noOwnerInShops.exitCode, 1) << noOwnerInShops.out.toStdString();
-    EXPECT_EQ(noOwnerInShops.err.toStdString(),
-              refusal
-                  .arg(made, QStringLiteral("Nenhum comando é dado ao root para criá-la, pois a "
-                                            "pasta \"%1\" é do usuário %2, que pode mudá-la (quem "
-                                            "pode gravar ali poria um link com esse nome antes). "
-                                            "Faça a restauração como o usuário do sistema da loja, "
-                                            "no terminal desse usuário, não como root (ela cria a "
-                                            "pasta se ele puder gravar ali), ou dê uma pasta de "
-                                            "dados num caminho em que só o root grave."))
-                  .arg(server.media, shop)
-                  .toStdString());
-    EXPECT_FALSE(QFileInfo::exists(made));
 
     // The shop user's restore refused (the destination given as the copy): nothing left made.
     const ScriptRun refused = asShopUser({QStringLiteral("--restaurar"), server.destination, made});
@@ -4581,6 +3219,7 @@ TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
     const ScriptRun restored = asShopUser({QStringLiteral("--restaurar"), copy, made});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_EQ(dataFiles(made), dataFiles(copy));
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
     EXPECT_EQ(st.st_uid, startup_test::ShopUser);

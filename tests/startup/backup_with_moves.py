@@ -5,7 +5,8 @@
 # restore empty_folder, restore_file); N the
 # call (1: the first); WHEN "antes" (as the call is entered) or "depois" (once it has returned,
 # before the run goes on); COMMAND a shell command, run as the shop user (uid and gid 65534, no
-# other group) in a child process; the run waits for it (a test's barrier holds the run there).
+# other group; a harness started as that user runs them as it is) in a child process; the run
+# waits for it (a test's barrier holds the run there).
 # A move that fails ends the run with status 97 and what the command said.
 import importlib.util
 import os

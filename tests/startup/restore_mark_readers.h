@@ -2,10 +2,17 @@
 // The two readers of a restore's mark, side by side: the backup script's and the programs'. Each
 // says what it made of a mark in the same lines, so that the test of the mark and the tool that
 // feeds both readers many made-up marks (benchmarks/fuzz_restore_mark.cpp) compare them alike.
+// Beside them, the script's strict reader of a copy's list and of a destination's record, fed
+// made-up files by the same tool and by a bounded row of the tests: each file is answered, never
+// with a traceback.
 
 #include "platform/tables/restore_mark.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstddef>
+#include <random>
 
 namespace restore_mark_readers {
 
@@ -28,6 +35,67 @@ for folder in sys.argv[2:]:
     print("citada", backup.shell_quoted(mark.get("copia") or ""))
     print("--")
 )";
+
+// What the script makes of each copy's list and destination's record given (pairs of "lista" or
+// "registro" and the file's path), one line a file: "lista aceita" or "lista recusada" (refused
+// as a copy that does not match its list), "registro lido" or "registro vazio" (not understood,
+// counted as empty). Anything else the script raises ends the interpreter with a traceback.
+inline const char* const ScriptFileReader = R"(
+import importlib.util, os, sys
+found = importlib.util.spec_from_file_location("backup", sys.argv[1])
+backup = importlib.util.module_from_spec(found)
+found.loader.exec_module(backup)
+pairs = sys.argv[2:]
+for kind, path in zip(pairs[::2], pairs[1::2]):
+    if kind == "lista":
+        with open(path, "rb") as f:
+            raw = f.read()
+        try:
+            backup.copy_list_entries(raw, "c")
+            print("lista aceita")
+        except backup.Refusal:
+            print("lista recusada")
+    else:
+        fd = os.open(path, os.O_RDWR)
+        print("registro", "lido" if backup.destination_record(fd) else "vazio")
+        os.close(fd)
+)";
+
+// Files to start made-up ones from: a copy's list as the copy writes it, and what no copy writes
+// (a folder without its parent, paths out of the copy, numbers past a double or of another type,
+// deep nesting); a destination's record, and what no copy writes.
+inline const char* const ListSeeds[] = {
+    R"({"formato": 1, "pastas": ["FOTOS", "FOTOS/2026"], "arquivos": [{"nome": "SERVICO.TPS", "tamanho": 8192, "sha256": "0000000000000000000000000000000000000000000000000000000000000000"}, {"nome": "FOTOS/2026/a.jpg", "tamanho": 4, "sha256": "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"}]})",
+    R"({"formato": 1, "pastas": ["A/B", "/abs", "..", ".", "x//y"], "arquivos": []})",
+    R"({"formato": 1, "pastas": [], "arquivos": [{"nome": "a", "tamanho": 1e999, "sha256": "0"}, {"nome": "b", "tamanho": true, "sha256": null}]})",
+    R"({"formato": true, "pastas": [[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]], "arquivos": {"nome": "\ud800\u0000"}})",
+};
+inline const char* const RecordSeeds[] = {
+    R"({"fila": 3, "copia": {"pasta": "/srv/dados", "nome": "VESTRINA-2026-01-01-120000", "fila": 2}})",
+    R"({"fila": 1e999, "copia": {"fila": -1, "nome": 7}})",
+    R"([[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]])",
+    R"({"fila": true, "copia": [], "x": NaN})",
+};
+// Bytes the changes put in: JSON's own, escapes' letters, and bytes that are not ASCII.
+inline const char FilePieces[] = "{}[]\",:\\u0123456789abcdefABCDEF.eE+-nNIt/ \n\r\t\x1b\x7f\x80\xc2\xe2\xff";
+
+// A file made up from one of `seeds`: one to four bytes changed, dropped or put in at random.
+template <std::size_t N>
+QByteArray madeUpFile(std::mt19937& random, const char* const (&seeds)[N])
+{
+    QByteArray file = seeds[random() % N];
+    const int changes = 1 + int(random() % 4);
+    for (int n = 0; n < changes && !file.isEmpty(); ++n) {
+        const qsizetype at = qsizetype(random() % quint32(file.size()));
+        const char piece = FilePieces[random() % (sizeof FilePieces - 1)];
+        switch (random() % 3) {
+        case 0: file[at] = piece; break;
+        case 1: file.remove(at, 1); break;
+        default: file.insert(at, piece); break;
+        }
+    }
+    return file;
+}
 
 // What the programs' reader makes of the mark in `folder`, in the lines of ScriptReader.
 inline QString programReader(const QString& folder)
