@@ -81,6 +81,23 @@ struct FolderAndCopy {
     }
 };
 
+// The restore of `f`'s copy refused for its list, `said` the reason: status 1, the folder as it
+// was.
+void expectListRefused(const FolderAndCopy& f, const QString& said)
+{
+    const Entries before = entriesOf(f.data);
+    const ScriptRun run = runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_EQ(run.err.toStdString(),
+              QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
+                             "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
+                             "depois de feita: restaure outra cópia (a mais recente que "
+                             "esteja inteira). Nada foi restaurado.\n")
+                  .arg(f.copy, said)
+                  .toStdString());
+    EXPECT_EQ(entriesOf(f.data), before);
+}
+
 } // namespace
 
 // A table the folder never had (one a newer program adds), made by a station after the
@@ -158,18 +175,7 @@ TEST(BackupScriptRestoreEdges, aCopysListWithoutItsFormIsNoList)
         ASSERT_TRUE(list.contains(QStringLiteral("formato")));
         c.change(list);
         test_support::writeAll(listPath, QJsonDocument(list).toJson());
-        const Entries before = entriesOf(f.data);
-        const ScriptRun run =
-            runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-        EXPECT_EQ(run.err.toStdString(),
-                  QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
-                                 "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
-                                 "depois de feita: restaure outra cópia (a mais recente que "
-                                 "esteja inteira). Nada foi restaurado.\n")
-                      .arg(f.copy, QString::fromUtf8(c.said))
-                      .toStdString());
-        EXPECT_EQ(entriesOf(f.data), before);
+        expectListRefused(f, QString::fromUtf8(c.said));
     }
 }
 
@@ -275,18 +281,7 @@ TEST(BackupScriptRestoreEdges, aCopysListNotReadStrictlyIsRefusedBeforeAnythingI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test_support::writeAll(listPath, c.list);
-        const Entries before = entriesOf(f.data);
-        const ScriptRun run =
-            runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
-        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-        EXPECT_EQ(run.err.toStdString(),
-                  QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
-                                 "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
-                                 "depois de feita: restaure outra cópia (a mais recente que "
-                                 "esteja inteira). Nada foi restaurado.\n")
-                      .arg(f.copy, c.said)
-                      .toStdString());
-        EXPECT_EQ(entriesOf(f.data), before);
+        expectListRefused(f, c.said);
         EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
     }
 }
