@@ -394,10 +394,13 @@ void CadastraServico::bindKeys()
         if (m_openingRequest == Request::Insert && !locked())
             pressClientLookup();
     });
-    key(Qt::Key_F10, [this] {
-        if (m_openingRequest != Request::Insert && m_ui->OK_2->isVisible())
-            pressSecondCopy();
-    });
+    // A new order has no "2a Via": F10 there is left to the frame's menu bar, as in every window
+    // where the key has no job of its own.
+    if (m_openingRequest != Request::Insert)
+        key(Qt::Key_F10, [this] {
+            if (m_ui->OK_2->isVisible())
+                pressSecondCopy();
+        });
     key(Qt::Key_F11, [this] {
         if (!orderFormState(app()).consultMode && m_ui->OK_1->isVisible())
             pressFinish();
