@@ -74,8 +74,9 @@ void NamedKeysX11Test::theBarsKeysMoveTheRecordFromAnEntry()
         for (const auto& [key, name] : steps) {
             const QString what = QStringLiteral("Ctrl+%1").arg(QString::fromLatin1(key));
             clerk.input.ctrlKey(key);
-            clerk.waitUntil(what + QStringLiteral(": \"%1\" shown, the focus in an entry").arg(name),
-                            [name] { return shownName() == name && inAnEntryOfTheForm(); });
+            clerk.waitUntil(
+                what + QStringLiteral(": \"%1\" shown, the focus in an entry").arg(name),
+                [name] { return shownName() == name && inAnEntryOfTheForm(); });
         }
         clerk.gui([] {
             Clerk::procedureWindow(ClientForm)->finish(shell::Response::Cancelled);

@@ -256,8 +256,9 @@ void PhotoEditorX11Test::onlyOkOfTheSizeWindowChangesThePhoto()
                 }
             }
             leave();
-            clerk.waitUntil(way + QStringLiteral(": the size window left, the editor with the keys"),
-                            [] { return editor() && Clerk::hasTheKeys(editor()); });
+            clerk.waitUntil(
+                way + QStringLiteral(": the size window left, the editor with the keys"),
+                [] { return editor() && Clerk::hasTheKeys(editor()); });
             editorMenuBy(clerk, "F10");
             // "9-Grava na Roupa" writes the photo before the key is handled.
             clerk.keyHandled("9");
@@ -273,7 +274,8 @@ void PhotoEditorX11Test::onlyOkOfTheSizeWindowChangesThePhoto()
         }
         clerk.input.key("Escape");
         clerk.waitUntil(QStringLiteral("the editor left"), [] {
-            return Clerk::ended<Scanner_editor>() && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
+            return Clerk::ended<Scanner_editor>()
+                && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
         });
         clerk.clickOn([] {
             auto* form = Clerk::open<CadastraServico>();
