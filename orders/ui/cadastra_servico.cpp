@@ -394,10 +394,13 @@ void CadastraServico::bindKeys()
         if (m_openingRequest == Request::Insert && !locked())
             pressClientLookup();
     });
-    key(Qt::Key_F10, [this] {
-        if (m_openingRequest != Request::Insert && m_ui->OK_2->isVisible())
-            pressSecondCopy();
-    });
+    // A new order has no "2a Via": F10 there is left to the frame's menu bar, as in every window
+    // where the key has no job of its own.
+    if (m_openingRequest != Request::Insert)
+        key(Qt::Key_F10, [this] {
+            if (m_ui->OK_2->isVisible())
+                pressSecondCopy();
+        });
     key(Qt::Key_F11, [this] {
         if (!orderFormState(app()).consultMode && m_ui->OK_1->isVisible())
             pressFinish();
@@ -448,6 +451,7 @@ void CadastraServico::onOpened()
     m_ui->SER_CodigoEntregador->setFocus();
     QMetaObject::invokeMethod(this, &CadastraServico::keepWithinArea, Qt::QueuedConnection);
     applyToolbarSetup();
+    m_untypedHeader = headerState();
 }
 
 // The deliverer and the client of the order as the buffer holds it. The client by its code: not
@@ -931,6 +935,7 @@ void CadastraServico::numberOrder()
                 deliveryForecast(platform::today(), m_settings.qtdadeDiasEntrega);
             showOrder();
             reloadLists();
+            m_untypedHeader = headerState();
             return;
         case NumberingOutcome::BookFinished:
         case NumberingOutcome::NoDeliverer:
@@ -1442,8 +1447,37 @@ bool CadastraServico::queryClose()
     return true;
 }
 
+// The frame is closing, which the clerk did not choose for this form: a header typed and not
+// stored (a telephone, a date, "Obs" …) is offered for saving as every
+// form's typing is (33). "Sim" stores it as the toolbar's save does, and a save refused keeps the
+// form and the frame open; "Não" drops it, a new order's number going back to the book;
+// "Cancelar" keeps both open. A header the form holds locked (a view, a consult, a hand-over)
+// has nothing typed.
 bool CadastraServico::settleForFrameClosing()
 {
+    if (m_closeApproved || !m_windowShown || isClosed())
+        return true;
+    const OrderFormState& state = orderFormState(app());
+    if (request() != Request::View && !state.consultMode && !state.handOverMode
+        && headerState() != m_untypedHeader) {
+        switch (startup::ShowStockMessageOnly(context().data(), 33)) {
+        case static_cast<int>(MessageButton::Sim):
+            // A new order not yet numbered has nothing to be stored under: the form stays, the
+            // telephone to be completed.
+            if (m_openingRequest == Request::Insert && !m_numbered) {
+                m_ui->CurrentTab->setCurrentWidget(m_ui->Tab_1);
+                m_ui->SER_Telefone->setFocus();
+                return false;
+            }
+            if (!save(0, false))
+                return false;
+            break;
+        case static_cast<int>(MessageButton::Nao):
+            break;
+        default:
+            return false;
+        }
+    }
     return m_closeApproved || !m_numbered || m_saved || abandonNewOrder();
 }
 
@@ -1465,6 +1499,19 @@ std::vector<QWidget*> CadastraServico::historyControls() const
             m_ui->SER_NumeroServico, m_ui->SER_DataPrevistaEntrega, m_ui->SER_NossoNumero,
             m_ui->SER_TipoColeta_B, m_ui->SER_TipoColeta_D, m_ui->SER_TipoEntrega_B,
             m_ui->SER_TipoEntrega_D, m_ui->SER_Sinal_Sim, m_ui->SER_Sinal_Nao, m_ui->SER_Obs};
+}
+
+// What the header's controls show: each entry's text, each choice's mark.
+QStringList CadastraServico::headerState() const
+{
+    QStringList state;
+    for (const QWidget* w : historyControls()) {
+        if (const auto* entry = qobject_cast<const QLineEdit*>(w))
+            state << entry->text().trimmed();
+        else if (const auto* choice = qobject_cast<const QAbstractButton*>(w))
+            state << (choice->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return state;
 }
 
 // The history key and button: the focused field takes its value in the order last saved by any
@@ -1726,6 +1773,7 @@ bool CadastraServico::storeOrder(bool& closeNow)
         if (written == HeldWrite::Written) {
             m_saved = true;
             m_primed = rec();
+            m_untypedHeader = headerState();
             m_localResponse = Response::Completed;
             closeNow = orderFormState(app()).consultMode;
             return true;

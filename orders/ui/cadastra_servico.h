@@ -17,6 +17,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -121,6 +122,7 @@ private:
     void showRecentPayments();
     void fitEntries();
     std::vector<QWidget*> historyControls() const;
+    QStringList headerState() const;
     void copyFromHistory(QWidget* focus);
     bool paymentListActive() const;
     shell::frames::ToolbarSetup toolbarSetup() const;
@@ -183,6 +185,9 @@ private:
     bool m_nothingPrintedTold = false; // F11 told that no note prints without it
     startup::ClientesRecord m_client;
     startup::ServicoRecord m_primed;   // the order as the form opened it
+    // The header's controls as the form last filled them (opened, numbered, stored): what
+    // differs from it the clerk typed.
+    QStringList m_untypedHeader;
     shell::Request m_openingRequest = shell::Request::None;
     shell::Response m_localResponse = shell::Response::Cancelled;
     bool m_numbered = false;           // the new order holds its number

@@ -88,7 +88,7 @@ private:
             box.setFocus();
             return;
         }
-        finish(Response::Cancelled);   // the editor reads the value, not the response
+        finish(Response::Completed);
     }
 
     std::unique_ptr<Ui::WindowGamma> m_ui;
@@ -123,7 +123,7 @@ private:
             refuse(QStringLiteral("Informe um valor entre 0 e 100"));
             return;
         }
-        finish(Response::Cancelled);   // the editor reads the values, not the response
+        finish(Response::Completed);
     }
 
     std::unique_ptr<Ui::WindowContraste> m_ui;
@@ -154,7 +154,7 @@ private:
             refuse(QStringLiteral("Informe um valor diferente de zero"));
             return;
         }
-        finish(request() == shell::Request::Select ? Response::Cancelled : Response::Completed);
+        finish(Response::Completed);
     }
 
     std::unique_ptr<Ui::WindowDimensao> m_ui;
@@ -206,21 +206,38 @@ QAbstractSpinBox::StepEnabled GammaSpinBox::stepEnabled() const
     return enabled;
 }
 
-void Window_gamma(shell::ProcedureContext& context, QWidget* parent, PhotoAdjustValues& values)
+namespace {
+
+// Runs the dialog on what `values` hold; anything but OK gives them back as they were.
+bool runDialog(shell::ProcedureWindow* dialog, QWidget* parent, PhotoAdjustValues& values,
+               const PhotoAdjustValues& before)
 {
-    (new WindowGamma(context, values))->exec(parent);
+    if (dialog->exec(parent) == Response::Completed)
+        return true;
+    values = before;
+    return false;
 }
 
-void Window_contraste(shell::ProcedureContext& context, QWidget* parent,
+} // namespace
+
+bool Window_gamma(shell::ProcedureContext& context, QWidget* parent, PhotoAdjustValues& values)
+{
+    const PhotoAdjustValues before = values;
+    return runDialog(new WindowGamma(context, values), parent, values, before);
+}
+
+bool Window_contraste(shell::ProcedureContext& context, QWidget* parent,
                       PhotoAdjustValues& values)
 {
-    (new WindowContraste(context, values))->exec(parent);
+    const PhotoAdjustValues before = values;
+    return runDialog(new WindowContraste(context, values), parent, values, before);
 }
 
-void Window_dimensao(shell::ProcedureContext& context, QWidget* parent,
+bool Window_dimensao(shell::ProcedureContext& context, QWidget* parent,
                      PhotoAdjustValues& values)
 {
-    (new WindowDimensao(context, values))->exec(parent);
+    const PhotoAdjustValues before = values;
+    return runDialog(new WindowDimensao(context, values), parent, values, before);
 }
 
 } // namespace orders

@@ -1,8 +1,9 @@
 #pragma once
 // The three small dialogs that ask the photo editor for the numbers of an image operation: the
-// gamma, the level and contrast, and the new size. Each runs modally over `parent`, checks its
-// values when OK is pressed and keeps what was typed in `values` whichever way it closes; the
-// editor checks the ranges again itself.
+// gamma, the level and contrast, and the new size. Each runs modally over `parent` and checks its
+// values when OK is pressed. Only OK hands what was typed back in `values` and returns true;
+// "Cancela", Escape and the close box leave `values` as they were and return false. The editor
+// checks the ranges again itself.
 
 #include <cstdint>
 
@@ -24,12 +25,12 @@ struct PhotoAdjustValues {
 };
 
 // "Entre com um valor de 0.1 a 5": the gamma in `values.valor`.
-void Window_gamma(shell::ProcedureContext& context, QWidget* parent, PhotoAdjustValues& values);
+bool Window_gamma(shell::ProcedureContext& context, QWidget* parent, PhotoAdjustValues& values);
 // "Informe o nível e o contraste": `values.valor` and `values.scannerValor`.
-void Window_contraste(shell::ProcedureContext& context, QWidget* parent,
+bool Window_contraste(shell::ProcedureContext& context, QWidget* parent,
                       PhotoAdjustValues& values);
 // "Entre com valor de largura e altura": `values.width` and `values.height`.
-void Window_dimensao(shell::ProcedureContext& context, QWidget* parent,
+bool Window_dimensao(shell::ProcedureContext& context, QWidget* parent,
                      PhotoAdjustValues& values);
 
 } // namespace orders

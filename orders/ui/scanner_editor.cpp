@@ -29,6 +29,12 @@ namespace orders {
 using startup::MessageButton;
 using startup::MessageIcon;
 
+namespace {
+
+const QString CutText = QStringLiteral("&1-Cortar");
+
+} // namespace
+
 Scanner_editor::Scanner_editor(shell::ProcedureContext& context, bool prepare, QWidget* parent)
     : ProcedureWindow(context, {QStringLiteral("Scanner_editor"), {}, 4, true, true}, parent),
       m_work(QDir(context.app().folders.work).filePath(QStringLiteral("fotoXXXXXX"))),
@@ -135,9 +141,8 @@ void Scanner_editor::buildMenu()
     QAction* colours = m->addAction(QStringLiteral("&2-Ajusta Cores"));
     colours->setToolTip(QStringLiteral("Ajusta as cores da imagem"));
     connect(colours, &QAction::triggered, this, [this, &v] {
-        Window_gamma(context(), this, v);
-        // Whatever the dialog's answer, a value in range is applied.
-        if (v.valor >= 0.1 && v.valor <= 5)
+        // Only the dialog's OK changes the photo, and only with a value in range.
+        if (Window_gamma(context(), this, v) && v.valor >= 0.1 && v.valor <= 5)
             run(true, true, [this, &v] { m_editor.gamma(std::round(v.valor * 10) / 10); });
     });
     addCommand(m, QStringLiteral("&3-Gira Esquerda"),
@@ -173,8 +178,8 @@ void Scanner_editor::buildMenu()
     QAction* contrast = effects->addAction(QStringLiteral("&2-Contraste"));
     contrast->setToolTip(QStringLiteral("Aumenta contraste da imagem"));
     connect(contrast, &QAction::triggered, this, [this, &v] {
-        Window_contraste(context(), this, v);
-        if (v.valor >= 0 && v.valor <= 100 && v.scannerValor >= 0 && v.scannerValor <= 100)
+        if (Window_contraste(context(), this, v) && v.valor >= 0 && v.valor <= 100
+            && v.scannerValor >= 0 && v.scannerValor <= 100)
             run(true, true, [this, &v] {
                 m_editor.light(static_cast<int>(v.valor), v.scannerValor);
             });
@@ -194,17 +199,21 @@ void Scanner_editor::buildMenu()
     trim->setToolTipsVisible(true);
     QAction* select = trim->addAction(QStringLiteral("&0-Selecionar"));
     select->setToolTip(QStringLiteral("Cortar um retângulo na imagem"));
-    connect(select, &QAction::triggered, this, [this] {
+    // The way to "1-Cortar" is told as the menu reads it.
+    const QString cutPath = QStringList{effects->title(), trim->title(), CutText}
+                                .join(QStringLiteral(" -> "))
+                                .remove(QLatin1Char('&'));
+    connect(select, &QAction::triggered, this, [this, cutPath] {
         app().messages->show(
             {QStringLiteral("Marque a área que deseja aparar pressionando o botão esquerdo do "
-                            "mouse e arrastando para formar um retângulo. Depois vá em:||"
-                            "6-Efeitos -> 7-Aparar -> 1-Cortar"),
+                            "mouse e arrastando para formar um retângulo. Depois vá em:||")
+                 + cutPath,
              QStringLiteral("Aviso"), MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
         m_selecting = true;
         m_picture->setCursor(Qt::CrossCursor);
     });
-    addCommand(trim, QStringLiteral("&1-Cortar"), {}, true, true, [this] {
+    addCommand(trim, CutText, {}, true, true, [this] {
         m_editor.crop();
         if (m_band)
             m_band->hide();
@@ -212,8 +221,7 @@ void Scanner_editor::buildMenu()
     QAction* size = m->addAction(QStringLiteral("&8-Aumenta/Diminui"));
     size->setToolTip(QStringLiteral("Redimensiona a imagem"));
     connect(size, &QAction::triggered, this, [this, &v] {
-        Window_dimensao(context(), this, v);
-        if (v.width > 0 && v.height > 0)
+        if (Window_dimensao(context(), this, v) && v.width > 0 && v.height > 0)
             run(false, true, [this, &v] { m_editor.resize(v.width, v.height); });
     });
     QAction* store = m->addAction(QStringLiteral("&9-Grava na Roupa"));

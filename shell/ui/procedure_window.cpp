@@ -578,15 +578,20 @@ bool ProcedureWindow::callProcedure(Request request, const Factory& make, Contin
         return true;
     }
     m_callee = callee;
+    // The control the call came from ("Zoom", the entry where F5 was pressed) takes the keys back
+    // when the callee ends: disabled meanwhile, this window would give them to its first control.
+    QPointer<QWidget> opener = QApplication::focusWidget();
+    if (!opener || !m_frame->ownsControl(opener))
+        opener = m_frame->lastControl();
     sub->setEnabled(false);
     connect(callee, &ProcedureWindow::finished, this,
-            [this, sub = QPointer<QMdiSubWindow>(sub), area = QPointer<QMdiArea>(area),
+            [this, sub = QPointer<QMdiSubWindow>(sub), area = QPointer<QMdiArea>(area), opener,
              onFinished = std::move(onFinished)](Response response, int navigation) {
                 m_callee = nullptr;
                 // Posted, so the callee's window is gone before the caller goes on.
                 QMetaObject::invokeMethod(
                     this,
-                    [this, sub, area, onFinished, response, navigation] {
+                    [this, sub, area, opener, onFinished, response, navigation] {
                         // A caller closed meanwhile (the frame closing) goes no further: its
                         // tables are given back.
                         if (isClosed())
@@ -595,7 +600,11 @@ bool ProcedureWindow::callProcedure(Request request, const Factory& make, Contin
                             sub->setEnabled(true);
                             if (area && area->subWindowList().contains(sub.data()))
                                 area->setActiveSubWindow(sub);
+                            if (opener && opener->isVisibleTo(this) && opener->isEnabled()
+                                && area && area->activeSubWindow() == sub)
+                                opener->setFocus(Qt::OtherFocusReason);
                         }
+                        // What the caller does next may put the keys elsewhere itself.
                         if (onFinished)
                             onFinished(response, navigation);
                     },

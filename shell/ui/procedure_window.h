@@ -108,12 +108,14 @@ public:
     void defineRights();
     // The control that last had the focus in this window, if it still exists.
     QWidget* lastControl() const { return m_lastControl; }
+    // `widget` is this window or one of its controls, not one of a window inside it that has a
+    // frame of its own.
+    bool ownsControl(const QWidget* widget) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool ownsControl(const QWidget* widget) const;
     bool enterAsTab(QWidget* focus);
     bool showEntryMenu(QLineEdit& entry, const QContextMenuEvent& event) const;
 

@@ -1,8 +1,9 @@
 // The program closed as a clerk closes it while a form opened from a browse is still open, on an
 // X server with a window manager: each browse of "A-Cadastros" that opens a form, the form
 // opened from it, then the frame closed with Alt+F4 and each question answered "Não" (the
-// typing not saved, the backup notice), once with the form on top and once with the browse
-// brought on top through "E-Window". Each run is a process of its own with freed memory
+// typing not saved, asked of every form where something was typed, the order form's header
+// too; the backup notice), once with the form on top and once with the browse brought on top
+// through "E-Window". Each run is a process of its own with freed memory
 // poisoned (GLIBC_TUNABLES=glibc.malloc.perturb=165), so that a window that works through a
 // context freed under it ends the process with a signal; the process must end with status 0.
 #include "shell/mainframe/ui/main_frame.h"
@@ -81,9 +82,14 @@ void openTheForm(Clerk& clerk, const QString& browse, const QString& menuKey,
     });
 }
 
-// Alt+F4, and "Não" to each question until the frame has closed.
-void closeTheFrame(Clerk& clerk)
+// The frame's question about a form's typing not saved.
+const QString TypingQuestion = QStringLiteral("Você deseja gravar as alteraçãoes deste registro?");
+
+// Alt+F4, and "Não" to each question until the frame has closed; the texts of the messages
+// answered.
+QStringList closeTheFrame(Clerk& clerk)
 {
+    QStringList asked;
     clerk.waitUntil(QStringLiteral("the frame with the keyboard"),
                     [] { return mainFrame() && mainFrame()->isActiveWindow(); });
     clerk.input.altKey("F4");
@@ -92,12 +98,17 @@ void closeTheFrame(Clerk& clerk)
                         [] { return frameClosed() || noOfTheQuestion(); });
         if (clerk.gui(&frameClosed))
             break;
-        const QPointer<QWidget> asked =
+        const QPointer<QWidget> question =
             clerk.gui([] { return QPointer<QWidget>(QApplication::activeModalWidget()); });
+        asked << clerk.gui([question] {
+            auto* message = qobject_cast<shell::NeatMessageWindow*>(question.data());
+            return message ? message->textLabel()->text() : QString();
+        });
         clerk.clickOn(&noOfTheQuestion);
         clerk.waitUntil(QStringLiteral("the question answered"),
-                        [asked] { return !asked || !asked->isVisible(); });
+                        [question] { return !question || !question->isVisible(); });
     }
+    return asked;
 }
 
 } // namespace
@@ -164,10 +175,14 @@ void ClosingWithFormsX11Test::closeInAProcessOfItsOwn(bool browseOnTop)
         QVERIFY(shop.written);
         const QStringList wrong = x11_clerk::runNotingFaults(
             shop,
-            [&](Clerk& clerk, QStringList&) {
+            [&](Clerk& clerk, QStringList& wrong) {
                 clerk.logIn();
                 openTheForm(clerk, browse, menuKey, form, formKey, typed, browseOnTop);
-                closeTheFrame(clerk);
+                const QStringList asked = closeTheFrame(clerk);
+                // What was typed is offered for saving before the "Não" drops it.
+                if (!typed.isEmpty() && !asked.contains(TypingQuestion))
+                    wrong << QStringLiteral("\"%1\" typed in %2 dropped without a question: %3")
+                                 .arg(typed, form, asked.join(QStringLiteral(" / ")));
             },
             true);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));

@@ -5,7 +5,10 @@
 // "&A-Imagem" opens by Alt+A, though the frame's "&A-Cadastros" marks the letter too; "3" turns
 // the photo, and F10, Down and "9" ("9-Grava na Roupa") store it on the garment, where the row
 // then holds it turned. The editor is left, one opening after another, by Escape, Alt+X, Ctrl+F4,
-// and Alt alone, Down and "X" ("X-Saída"): the order form has the keys again each time.
+// and Alt alone, Down and "X" ("X-Saída"): the keys go back to "Zoom" each time, where the clerk
+// opened it. "8-Aumenta/Diminui" asks the new size in its own titled window: a size typed and
+// left by "Cancela" or Escape leaves the photo as it was, stored so; by OK the photo is stored at
+// the size typed.
 #include "orders/ui/scanner_editor.h"
 #include "platform/tables/typed.h"
 #include "printing/ui/mostra_recibo.h"
@@ -14,9 +17,11 @@
 #include "tests/support/qt_test_classes.h"
 
 #include <QBuffer>
+#include <QAbstractSpinBox>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace {
 
@@ -72,19 +77,22 @@ bool onZoom()
     return Clerk::focusIs(QStringLiteral("BUTTON_EDITOR"));
 }
 
-} // namespace
+// The button of the size window whose caption reads `caption` (its "&" aside).
+QWidget* sizeWindowButton(const char* caption)
+{
+    QWidget* window = QApplication::activeWindow();
+    for (auto* b : window ? window->findChildren<QPushButton*>() : QList<QPushButton*>())
+        if (b->isVisible() && b->text().remove(u'&') == QLatin1String(caption))
+            return b;
+    return nullptr;
+}
 
-class PhotoEditorX11Test : public x11_clerk::ScreenTest {
-    Q_OBJECT
-private slots:
-    void theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeavesIt();
-};
-
-void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeavesIt()
+// The order on file whose garment has the blue photo.
+x11_clerk::Shop shopWithPhoto()
 {
     const platform::DayNumber today = platform::today();
     const QByteArray photo = widePhoto();
-    x11_clerk::Shop shop([today, photo](test_support::ShopData& data) {
+    return x11_clerk::Shop([today, photo](test_support::ShopData& data) {
         data.order(1, 170)
             .client(7, x11_clerk::ClientName)
             .entered(today)
@@ -92,37 +100,71 @@ void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeaves
                   [photo](startup::ItensRecord& item) { item.imagem = photo; })
             .amounts("10", "0");
     });
+}
+
+// F4 on the order browse, the receipt number told and "Sim": the order's form with the keys.
+void openTheOrder(Clerk& clerk)
+{
+    clerk.goToOrderBrowse();
+    clerk.input.key("F4");
+    clerk.waitUntil(QStringLiteral("the order's receipt number told"), [] {
+        auto* told = Clerk::open<printing::MostraRecibo>();
+        return told && Clerk::hasTheKeys(told);
+    });
+    clerk.input.altKey("s");
+    clerk.waitUntil(QStringLiteral("the order's form"), [] {
+        auto* form = Clerk::open<CadastraServico>();
+        return form && Clerk::hasTheKeys(form) && Clerk::ended<printing::MostraRecibo>();
+    });
+}
+
+// Tab along the form to "Zoom", each Tab once the focus has moved; Space there: the editor.
+void openEditor(Clerk& clerk, const QString& name)
+{
+    for (int tabs = 0; !clerk.gui(onZoom); ++tabs) {
+        if (tabs == 60) {
+            clerk.waitUntil(name + QStringLiteral(": \"Zoom\" reached by Tab"), onZoom, 0);
+            break;
+        }
+        QWidget* before = clerk.gui([] { return Clerk::focus(); });
+        clerk.input.key("Tab");
+        clerk.waitUntil(name + QStringLiteral(": the focus moved by Tab"),
+                        [before] { return Clerk::focus() != before; });
+    }
+    clerk.input.key("space");
+    clerk.waitUntil(name + QStringLiteral(": the editor with the keys"), [] {
+        return editor() && Clerk::hasTheKeys(editor()) && Clerk::frameUp();
+    });
+}
+
+// `key` lights the editor's bar; Down opens its menu.
+void editorMenuBy(Clerk& clerk, const char* key)
+{
+    const QString name = QString::fromLatin1(key);
+    clerk.input.key(key);
+    clerk.waitUntil(name + QStringLiteral(": the editor's bar with the keys"),
+                    [] { return editorBar() && editorBar()->hasFocus(); });
+    clerk.input.key("Down");
+    clerk.waitUntil(name + QStringLiteral(", Down: the editor's own menu"), editorMenuOpen);
+}
+
+} // namespace
+
+class PhotoEditorX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeavesIt();
+    void onlyOkOfTheSizeWindowChangesThePhoto();
+};
+
+void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeavesIt()
+{
+    x11_clerk::Shop shop = shopWithPhoto();
     QVERIFY(shop.written);
     QCOMPARE(storedPhotoSize(shop.data), QSize(40, 20));
     const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList&) {
-        clerk.goToOrderBrowse();
-        clerk.input.key("F4");
-        clerk.waitUntil(QStringLiteral("the order's receipt number told"), [] {
-            auto* told = Clerk::open<printing::MostraRecibo>();
-            return told && Clerk::hasTheKeys(told);
-        });
-        clerk.input.altKey("s");
-        clerk.waitUntil(QStringLiteral("the order's form"), [] {
-            auto* form = Clerk::open<CadastraServico>();
-            return form && Clerk::hasTheKeys(form) && Clerk::ended<printing::MostraRecibo>();
-        });
-        // Tab along the form to "Zoom", each Tab once the focus has moved; Space there.
-        const auto openEditor = [&clerk](const QString& name) {
-            for (int tabs = 0; !clerk.gui(onZoom); ++tabs) {
-                if (tabs == 60) {
-                    clerk.waitUntil(name + QStringLiteral(": \"Zoom\" reached by Tab"), onZoom, 0);
-                    break;
-                }
-                QWidget* before = clerk.gui([] { return Clerk::focus(); });
-                clerk.input.key("Tab");
-                clerk.waitUntil(name + QStringLiteral(": the focus moved by Tab"),
-                                [before] { return Clerk::focus() != before; });
-            }
-            clerk.input.key("space");
-            clerk.waitUntil(name + QStringLiteral(": the editor with the keys"), [] {
-                return editor() && Clerk::hasTheKeys(editor()) && Clerk::frameUp();
-            });
-        };
+        openTheOrder(clerk);
+        const auto openEditor = [&clerk](const QString& name) { ::openEditor(clerk, name); };
 
         openEditor(QStringLiteral("turn and store"));
         clerk.input.altKey("a");
@@ -132,16 +174,7 @@ void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeaves
             return editor() && editor()->editor().pictureSize() == QSize(20, 40)
                 && !QApplication::activePopupWidget();
         });
-        // `key` lights the editor's bar; Down opens its menu.
-        const auto menuBy = [&clerk](const char* key) {
-            const QString name = QString::fromLatin1(key);
-            clerk.input.key(key);
-            clerk.waitUntil(name + QStringLiteral(": the editor's bar with the keys"),
-                            [] { return editorBar() && editorBar()->hasFocus(); });
-            clerk.input.key("Down");
-            clerk.waitUntil(name + QStringLiteral(", Down: the editor's own menu"),
-                            editorMenuOpen);
-        };
+        const auto menuBy = [&clerk](const char* key) { editorMenuBy(clerk, key); };
         menuBy("F10");
         clerk.input.key("9");
         const QString data = shop.data;
@@ -166,9 +199,9 @@ void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeaves
                 openEditor(name);
             first = false;
             leave();
-            clerk.waitUntil(name + QStringLiteral(": the editor left, the form with the keys"), [] {
+            clerk.waitUntil(name + QStringLiteral(": the editor left, \"Zoom\" with the keys"), [] {
                 return Clerk::ended<Scanner_editor>()
-                    && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
+                    && Clerk::hasTheKeys(Clerk::open<CadastraServico>()) && onZoom();
             });
         }
         clerk.clickOn([] {
@@ -180,6 +213,78 @@ void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeaves
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
     QCOMPARE(storedPhotoSize(shop.data), QSize(20, 40));
+}
+
+void PhotoEditorX11Test::onlyOkOfTheSizeWindowChangesThePhoto()
+{
+    x11_clerk::Shop shop = shopWithPhoto();
+    QVERIFY(shop.written);
+    const QString data = shop.data;
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        openTheOrder(clerk);
+        openEditor(clerk, QStringLiteral("the size"));
+        // Each way out of the size window, the photo then stored on the garment.
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"Cancela", [&clerk] { clerk.clickOn([] { return sizeWindowButton("Cancela"); }); }},
+            {"Escape", [&clerk] { clerk.input.key("Escape"); }},
+            {"OK", [&clerk] { clerk.clickOn([] { return sizeWindowButton("OK"); }); }},
+        };
+        for (const auto& [wayName, leave] : ways) {
+            const QString way = QString::fromLatin1(wayName);
+            clerk.input.altKey("a");
+            clerk.waitUntil(way + QStringLiteral(": the editor's own menu"), editorMenuOpen);
+            clerk.input.key("8");
+            clerk.waitUntil(way + QStringLiteral(": \"Aumenta/Diminui\" with the keys"), [] {
+                QWidget* active = QApplication::activeWindow();
+                return active && active->windowTitle() == QLatin1String("Aumenta/Diminui")
+                    && Clerk::hasTheKeys(active) && qobject_cast<QAbstractSpinBox*>(Clerk::focus());
+            });
+            // 30 by 10, each typed over what the entry shows.
+            for (const char* size : {"30", "10"}) {
+                clerk.input.ctrlKey("a");
+                const QString typed = QString::fromLatin1(size);
+                clerk.input.type(typed);
+                clerk.waitUntil(way + QStringLiteral(": \"%1\" typed").arg(typed), [typed] {
+                    auto* box = qobject_cast<QAbstractSpinBox*>(Clerk::focus());
+                    return box && box->text() == typed;
+                });
+                if (size[0] == '3') {
+                    QWidget* before = clerk.gui([] { return Clerk::focus(); });
+                    clerk.input.key("Tab");
+                    clerk.waitUntil(way + QStringLiteral(": Tab to the height"),
+                                    [before] { return Clerk::focus() != before; });
+                }
+            }
+            leave();
+            clerk.waitUntil(
+                way + QStringLiteral(": the size window left, the editor with the keys"),
+                [] { return editor() && Clerk::hasTheKeys(editor()); });
+            editorMenuBy(clerk, "F10");
+            // "9-Grava na Roupa" writes the photo before the key is handled.
+            clerk.keyHandled("9");
+            const QSize wanted = way == QLatin1String("OK") ? QSize(30, 10) : QSize(40, 20);
+            const QSize stored = storedPhotoSize(data);
+            if (stored != wanted)
+                wrong << QStringLiteral("%1: the photo stored at %2x%3, not %4x%5")
+                             .arg(way)
+                             .arg(stored.width())
+                             .arg(stored.height())
+                             .arg(wanted.width())
+                             .arg(wanted.height());
+        }
+        clerk.input.key("Escape");
+        clerk.waitUntil(QStringLiteral("the editor left"), [] {
+            return Clerk::ended<Scanner_editor>()
+                && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
+        });
+        clerk.clickOn([] {
+            auto* form = Clerk::open<CadastraServico>();
+            return form ? static_cast<QWidget*>(form->button(QStringLiteral("Saida"))) : nullptr;
+        });
+        clerk.waitUntil(QStringLiteral("the order form left"),
+                        [] { return Clerk::ended<CadastraServico>() && !Clerk::question(); });
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
 
 UI_TEST_CLASS(PhotoEditorX11Test)

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -66,6 +67,42 @@ const std::vector<BarButton>& barButtons()
     };
     return buttons;
 }
+
+// The bar's keys move the record from every control of the form. An entry, a spin box or a
+// text box would otherwise keep Ctrl+Left, Ctrl+Right, Ctrl+Home and Ctrl+End for its text
+// cursor, and the key the bar's tips name would never reach the bar. What the entry loses is the
+// jump by words; Home and End still take its cursor to either end. While the move is not open
+// (at an end, in a new record) the key stays the entry's.
+class BarKeys final : public QObject {
+public:
+    BarKeys(ProcedureFrame& frame, const std::map<NavigatorMove, QPushButton*>& moves)
+        : QObject(&frame), m_frame(frame), m_moves(moves.begin(), moves.end())
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()
+            || !m_frame.isOpen() || m_frame.isClosed()
+            || !m_frame.ownsControl(static_cast<QWidget*>(watched)))
+            return false;
+        const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
+        for (const auto& b : barButtons()) {
+            if (b.key[0] != pressed)
+                continue;
+            const auto move = m_moves.find(b.move);
+            // Left unaccepted, the key goes to the bar's shortcut, not to the control.
+            return move != m_moves.end() && move->second && move->second->isEnabled();
+        }
+        return false;
+    }
+
+private:
+    ProcedureFrame& m_frame;
+    const std::map<NavigatorMove, QPointer<QPushButton>> m_moves;
+};
 
 bool isBlank(const tables::Value& v)
 {
@@ -465,6 +502,7 @@ void FormWindow::buildBar()
                 b->click();
         });
     }
+    new BarKeys(frame(), m_moves);
     m_barInsert = new QPushButton(QStringLiteral("&Inclui"));
     m_barInsert->setObjectName(QStringLiteral("VCFInsertButton"));
     add(m_barInsert);

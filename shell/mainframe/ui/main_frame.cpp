@@ -45,6 +45,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -59,6 +61,17 @@ QString titleWithFolder(const VersionInfo& version, const QString& dataFolder)
     if (dataFolder.trimmed().isEmpty())
         return frameTitle(version);
     return frameTitle(version) + QStringLiteral(" - Pasta de dados: ") + folder;
+}
+
+// A window with a control that the keyboard reaches.
+bool takesKeys(const QMdiSubWindow& sub)
+{
+    const QWidget* window = sub.widget();
+    if (!window)
+        return false;
+    const auto controls = window->findChildren<QWidget*>();
+    return std::any_of(controls.begin(), controls.end(),
+                       [](const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) != 0; });
 }
 
 QStyle::StandardPixmap toolbarPixmap(int code)
@@ -318,8 +331,9 @@ QMenu* Main::buildSubmenu(int number, QWidget* parent)
     return menu;
 }
 
-// The window list under the entries of "&E-Window": the open MDI windows, the active one
-// checked.
+// The window list under the entries of "&E-Window": the windows the operator works in, by their
+// titles, the active one checked. A panel with no control to take the keys (the status panel) is
+// none of them: chosen, it would take the activation and give the keys to nothing.
 void Main::fillWindowMenu()
 {
     for (QAction* action : m_windowMenu->actions()) {
@@ -328,7 +342,8 @@ void Main::fillWindowMenu()
             action->deleteLater();
         }
     }
-    const auto windows = m_mdi->subWindowList();
+    auto windows = m_mdi->subWindowList();
+    windows.removeIf([](const QMdiSubWindow* sub) { return !takesKeys(*sub); });
     if (windows.isEmpty())
         return;
     QAction* line = m_windowMenu->addSeparator();

@@ -248,6 +248,8 @@ private slots:
     void takesAnOrderEndToEnd_data();
     void takesAnOrderEndToEnd();
     void anOrderLeftBeforeItsFirstSaveGivesItsNumberBack();
+    void theFramesClosingOffersTheTypedHeaderForSaving_data();
+    void theFramesClosingOffersTheTypedHeaderForSaving();
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
     void aSecondOrderFormBringsTheOpenOneToTheFront();
     void theHistoryKeyRepeatsAFieldOfTheLastSavedOrder();
@@ -438,6 +440,65 @@ void OrderFormTest::anOrderLeftBeforeItsFirstSaveGivesItsNumberBack()
     QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
     QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
     QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+}
+
+// The frame closing over a new order: untouched, it goes without a question and its number goes
+// back; with "Obs" typed, the question of every form's typing (33) comes: "Sim" stores the order
+// with what was typed, "Não" drops it (the number back), "Cancelar" keeps the form (and the frame)
+// open with the typing. A toolbar save stores the typing: nothing is asked after it.
+void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");   // 0: nothing asked
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<bool>("stored");
+    const int sim = int(startup::MessageButton::Sim);
+    const int nao = int(startup::MessageButton::Nao);
+    const int cancelar = int(startup::MessageButton::Cancelar);
+    QTest::newRow("nothing typed") << QString() << 0 << true << false;
+    QTest::newRow("Obs typed, Sim") << QStringLiteral("PASSAR") << sim << true << true;
+    QTest::newRow("Obs typed, Não") << QStringLiteral("PASSAR") << nao << true << false;
+    QTest::newRow("Obs typed, Cancelar") << QStringLiteral("PASSAR") << cancelar << false << true;
+}
+
+void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, settled);
+    QFETCH(bool, stored);
+    Fixture f;
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    if (!typed.isEmpty()) {
+        for (const char* kind : {"SER:TipoColeta:Radio1", "SER:TipoEntrega:Radio1"})
+            form->findChild<QAbstractButton*>(QString::fromLatin1(kind))->click();
+        typeInto(form->entry(QStringLiteral("SER:Obs")), typed);
+    }
+    QVERIFY(Fixture::settled(form));
+    const auto told = f.program.sink.shown.size();
+    if (answer != 0)
+        f.program.sink.answers = {static_cast<startup::MessageButton>(answer)};
+    shell::ProcedureWindow& window = *form;
+    QCOMPARE(window.settleForFrameClosing(), settled);
+    QCOMPARE(f.program.sink.shown.size(), told + (answer != 0 ? 1 : 0));
+    if (answer != 0)
+        QCOMPARE(f.program.sink.shown.back().text,
+                 QStringLiteral("Você deseja gravar as alteraçãoes deste registro?"));
+    // The order stays (its number held by the form) unless it was dropped.
+    const auto rows = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(rows.size(), std::size_t(stored ? 1 : 0));
+    if (answer == int(startup::MessageButton::Sim)) {
+        QCOMPARE(rows[0].obs.trimmed(), typed);
+        // Stored: nothing left to ask at a second closing.
+        QVERIFY(window.settleForFrameClosing());
+        QCOMPARE(f.program.sink.shown.size(), told + 1);
+    }
+    if (!settled)
+        QCOMPARE(form->entry(QStringLiteral("SER:Obs"))->text(), typed);
+    if (!stored)
+        QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
 }
 
 // Without "Finaliza" the F11 button is hidden and the key stores nothing; without "2a Via" the

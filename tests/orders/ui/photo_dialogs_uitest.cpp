@@ -1,5 +1,6 @@
-// The photo editor's value dialogs offscreen: what each opens with, the ranges its OK refuses
-// and accepts, the values it leaves whichever way it closes, and its response.
+// The photo editor's value dialogs offscreen: their titles, what each opens with, the ranges its
+// OK refuses and accepts, and what each hands back: the values typed after OK, the values as
+// they were after "Cancela", Escape or the close box.
 
 #include "orders/ui/photo_dialogs.h"
 
@@ -71,6 +72,8 @@ private slots:
     void gammaShowsTheLevelAndRefusesItOutOfRange();
     void gammaBoxRefusesATypedValueOutOfRange();
     void sizeRefusesZeroAndAnswersCompleted();
+    void onlyOkHandsBackWhatWasTyped_data();
+    void onlyOkHandsBackWhatWasTyped();
 
 private:
     frame_test::Program program;
@@ -83,19 +86,20 @@ void PhotoDialogsTest::contrastOpensAtLevelZeroAndContrastFifty()
     PhotoAdjustValues values{3.5, 7, 10, 20};
     int level = -1;
     int contrast = -1;
-    QVERIFY(run([&] { orders::Window_contraste(context, &parent, values); },
+    bool accepted = true;
+    QVERIFY(run([&] { accepted = orders::Window_contraste(context, &parent, values); },
                 [&](QDialog& d) {
-                    QCOMPARE(d.windowTitle(), QStringLiteral("Contraste_window"));
                     level = control<QSpinBox>(d, "GLO:Valor")->value();
                     contrast = control<QSpinBox>(d, "GLO:Scanner_valor")->value();
-                    click(d, "CancelButton");
+                    click(d, "OkButton");
                 }));
+    QVERIFY(accepted);
     QCOMPARE(level, 0);
     QCOMPARE(contrast, 50);
     QCOMPARE(values.valor, 0.0);
     QCOMPARE(values.scannerValor, 50);
     QCOMPARE(values.width, 10);   // the size is none of its business
-    QCOMPARE(context.globalResponse(), Response::Cancelled);
+    QCOMPARE(context.globalResponse(), Response::Completed);
 }
 
 void PhotoDialogsTest::contrastRanges_data()
@@ -114,9 +118,10 @@ void PhotoDialogsTest::contrastRanges()
     QFETCH(int, level);
     QFETCH(int, contrast);
     QFETCH(bool, refused);
-    PhotoAdjustValues values;
+    PhotoAdjustValues values{1, 2, 3, 4};
     bool stayedOpen = false;
-    QVERIFY(run([&] { orders::Window_contraste(context, &parent, values); },
+    bool accepted = false;
+    QVERIFY(run([&] { accepted = orders::Window_contraste(context, &parent, values); },
                 [&](QDialog& d) {
                     control<QSpinBox>(d, "GLO:Valor")->setValue(level);
                     control<QSpinBox>(d, "GLO:Scanner_valor")->setValue(contrast);
@@ -131,10 +136,11 @@ void PhotoDialogsTest::contrastRanges()
         QCOMPARE(program.sink.shown[0].text, QStringLiteral("Informe um valor entre 0 e 100"));
         QCOMPARE(program.sink.shown[0].caption, QStringLiteral("Aviso"));
     }
-    // What was typed stays for the editor, also after the refusal and the cancel.
-    QCOMPARE(values.valor, double(level));
-    QCOMPARE(values.scannerValor, contrast);
-    QCOMPARE(context.globalResponse(), Response::Cancelled);
+    // A refusal, then "Cancela": the values as they were; accepted: what was typed.
+    QCOMPARE(accepted, !refused);
+    QCOMPARE(values.valor, refused ? 1.0 : double(level));
+    QCOMPARE(values.scannerValor, refused ? 2 : contrast);
+    QCOMPARE(context.globalResponse(), refused ? Response::Cancelled : Response::Completed);
 }
 
 void PhotoDialogsTest::gammaShowsTheLevelAndRefusesItOutOfRange()
@@ -155,7 +161,7 @@ void PhotoDialogsTest::gammaShowsTheLevelAndRefusesItOutOfRange()
     QCOMPARE(program.sink.shown.size(), std::size_t(1));
     QCOMPARE(program.sink.shown[0].text, QStringLiteral("Informe um valor entre 0.1 e 5"));
     QCOMPARE(values.valor, 0.1);
-    QCOMPARE(context.globalResponse(), Response::Cancelled);
+    QCOMPARE(context.globalResponse(), Response::Completed);
 
     // The top of the range is taken too, and the box steps up from 0 to its lowest value.
     values.valor = 0;
@@ -208,24 +214,83 @@ void PhotoDialogsTest::sizeRefusesZeroAndAnswersCompleted()
     QCOMPARE(values.height, 480);
     QCOMPARE(context.globalResponse(), Response::Completed);
 
-    // The next call shows the last size; a cancel keeps what was typed and answers 2.
+    // The next call shows the last size.
     int width = 0;
     QVERIFY(run([&] { orders::Window_dimensao(context, &parent, values); },
                 [&](QDialog& d) {
                     width = control<QSpinBox>(d, "GLO:Width")->value();
-                    control<QSpinBox>(d, "GLO:Height")->setValue(0);
                     click(d, "CancelButton");
                 }));
     QCOMPARE(width, 640);
-    QCOMPARE(values.height, 0);
-    QCOMPARE(context.globalResponse(), Response::Cancelled);
+}
 
-    // Called to select, OK answers 2.
-    values = {0, 0, 10, 10};
-    context.setGlobalRequest(shell::Request::Select);
-    QVERIFY(run([&] { orders::Window_dimensao(context, &parent, values); },
-                [&](QDialog& d) { click(d, "OkButton"); }));
-    QCOMPARE(context.globalResponse(), Response::Cancelled);
+// Each dialog under its own title; a value typed and the dialog left: by OK the values typed
+// come back and the call answers true, by "Cancela", Escape or the close box the values stay as
+// they were and the call answers false (the editor then leaves the photo alone).
+void PhotoDialogsTest::onlyOkHandsBackWhatWasTyped_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("way");
+    const char* const titles[] = {"Ajusta Cores", "Contraste", "Aumenta/Diminui"};
+    for (int dialog = 0; dialog < 3; ++dialog)
+        for (const char* way : {"OK", "Cancela", "Escape", "close box"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(titles[dialog]),
+                                                                  QString::fromLatin1(way))))
+                << dialog << QString::fromLatin1(way);
+}
+
+void PhotoDialogsTest::onlyOkHandsBackWhatWasTyped()
+{
+    QFETCH(int, dialog);
+    QFETCH(QString, way);
+    const QString titles[] = {QStringLiteral("Ajusta Cores"), QStringLiteral("Contraste"),
+                              QStringLiteral("Aumenta/Diminui")};
+    const PhotoAdjustValues before{1.5, 20, 40, 30};
+    // What each dialog is typed, and the values it then hands back.
+    const PhotoAdjustValues typed[] = {{2.5, 20, 40, 30}, {60, 70, 40, 30}, {1.5, 20, 80, 60}};
+    PhotoAdjustValues values = before;
+    bool accepted = false;
+    QString title;
+    QVERIFY(run(
+        [&] {
+            switch (dialog) {
+            case 0: accepted = orders::Window_gamma(context, &parent, values); break;
+            case 1: accepted = orders::Window_contraste(context, &parent, values); break;
+            default: accepted = orders::Window_dimensao(context, &parent, values); break;
+            }
+        },
+        [&](QDialog& d) {
+            title = d.windowTitle();
+            const PhotoAdjustValues& t = typed[dialog];
+            if (dialog == 0) {
+                control<QDoubleSpinBox>(d, "GLO:Valor")->setValue(t.valor);
+            } else if (dialog == 1) {
+                control<QSpinBox>(d, "GLO:Valor")->setValue(int(t.valor));
+                control<QSpinBox>(d, "GLO:Scanner_valor")->setValue(t.scannerValor);
+            } else {
+                control<QSpinBox>(d, "GLO:Width")->setValue(t.width);
+                control<QSpinBox>(d, "GLO:Height")->setValue(t.height);
+            }
+            if (way == QLatin1String("OK"))
+                click(d, "OkButton");
+            else if (way == QLatin1String("Cancela"))
+                click(d, "CancelButton");
+            else if (way == QLatin1String("Escape"))
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                            : static_cast<QWidget*>(&d),
+                                Qt::Key_Escape);
+            else
+                d.close();
+            QVERIFY(!d.isVisible());
+        }));
+    QCOMPARE(title, titles[dialog]);
+    const bool ok = way == QLatin1String("OK");
+    QCOMPARE(accepted, ok);
+    const PhotoAdjustValues& wanted = ok ? typed[dialog] : before;
+    QCOMPARE(values.valor, wanted.valor);
+    QCOMPARE(values.scannerValor, wanted.scannerValor);
+    QCOMPARE(values.width, wanted.width);
+    QCOMPARE(values.height, wanted.height);
 }
 
 UI_TEST_CLASS(PhotoDialogsTest)

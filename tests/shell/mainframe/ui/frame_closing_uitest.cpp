@@ -678,8 +678,16 @@ void FrameClosingTest::theWindowListBringsForwardTheFormABrowseWaitsFor()
                     Qt::AltModifier);
     auto* list = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(list && list->title() == QLatin1String("&E-Window"));
-    // The list numbers the area's windows in their order.
-    const int number = int(area->subWindowList().indexOf(hostOf(browse))) + 1;
+    // The list numbers the windows a clerk works in, in their order, by their titles: the
+    // status panel, which takes no keys, is not one of them.
+    int number = 0;
+    for (QAction* entry : list->actions()) {
+        const QString text = entry->text();
+        QVERIFY2(!text.endsWith(hostOf(windowIn<MostraRegistro>(frame))->windowTitle()),
+                 qPrintable(text));
+        if (text.endsWith(QLatin1Char(' ') + hostOf(browse)->windowTitle()))
+            number = text.mid(1, 1).toInt();
+    }
     QVERIFY(number >= 1 && number <= 9);
     QTest::keyClick(list, char('0' + number));
     QTRY_VERIFY(!QApplication::activePopupWidget());
