@@ -542,11 +542,17 @@ QStringList walkNewOrder(shell::Main& frame, QMdiSubWindow& sub, DefaultAnswers&
     auto* cancel = control<QPushButton>(*form, "Cancela");
     answers.answer = startup::MessageButton::Sim;
     const bool pressed = cancel && pressLetterOf(frame, sub, cancel->text());
-    const bool gone = pressed && QTest::qWaitFor([&] { return !order || !order->isVisible(); });
-    answers.answer.reset();
-    if (!gone)
+    const auto ended = [&order] { return !order || !order->isVisible(); };
+    const bool gone = pressed && QTest::qWaitFor(ended);
+    if (!gone) {
         lines << QStringLiteral("com uma peça › the letter of \"%1\" left the order open")
                      .arg(cancel ? cancel->text() : QStringLiteral("Cancela"));
+        // Given up by the mouse then, so that the walk goes on.
+        if (cancel && order)
+            cancel->click();
+        (void)QTest::qWaitFor(ended);
+    }
+    answers.answer.reset();
     return lines;
 }
 
