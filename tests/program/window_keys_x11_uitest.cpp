@@ -551,8 +551,7 @@ void AltLettersX11Test::theLettersAWindowOfItsOwnShowsPressItsButtons()
                     return b->text();
         return QString();
     };
-    const QStringList wrong = x11_clerk::runNotingFaults(shop, [&](Clerk& clerk, QStringList&
-                                                                                     wrong) {
+    const auto work = [&](Clerk& clerk, QStringList& wrong) {
         clerk.waitUntil(QStringLiteral("the login window"), windowUp("shell::SplashLogin"),
                         120000);
         clerk.clickOn([] { return static_cast<QWidget*>(Clerk::loginEntry()); });
@@ -582,7 +581,8 @@ void AltLettersX11Test::theLettersAWindowOfItsOwnShowsPressItsButtons()
         clerk.waitUntil(QStringLiteral("\"Altera Senha\" closed by its exit's letter"),
                         &Clerk::frameUp);
         clerk.quit();
-    });
+    };
+    const QStringList wrong = x11_clerk::runNotingFaults(shop, work);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
 

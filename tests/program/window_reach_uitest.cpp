@@ -770,7 +770,8 @@ void WindowReachTest::everyCommandOfAWindowOfItsOwnTakesTheKeyboard()
                 QTimer::singleShot(0, dialog, &QDialog::reject);
             }
         } else if (first) {
-            operatorFormLeft = operatorFormLeft || kind == QStringLiteral("shell::CadastraOperador");
+            if (kind == QStringLiteral("shell::CadastraOperador"))
+                operatorFormLeft = true;
             QTimer::singleShot(0, dialog, &QDialog::reject);
         }
     });
