@@ -491,9 +491,8 @@ bool pressLetterOf(shell::Main& frame, QMdiSubWindow& sub, const QString& captio
 }
 
 // A new order the order browse's F2 opened, walked on as the clerk takes it: the client's
-// telephone typed, the garment form F2 opens (the tag pickers its "Seleção" buttons call are
-// walked by name, on the folder's brands and remarks), a garment stored, the order form again
-// with it; then the order given up by the letter of
+// telephone typed, the garment form F2 opens and the tag pickers its "Seleção" buttons call (on
+// the folder's brands and remarks), a garment stored, the order form again with it; then the order given up by the letter of
 // "Cancela", answered "Sim". What it found amiss, one line each.
 QStringList walkNewOrder(shell::Main& frame, QMdiSubWindow& sub, DefaultAnswers& answers)
 {
@@ -517,6 +516,29 @@ QStringList walkNewOrder(shell::Main& frame, QMdiSubWindow& sub, DefaultAnswers&
     if (!itemForm)
         return {QStringLiteral("F2 on the garment list opened no garment form")};
     addAfter(lines, QStringLiteral("peça › "), unreached(&frame, *item));
+
+    // The brand picker and the remark picker, each from its "Seleção", left by its "Saída".
+    for (const char* name : {"Selecao:2", "Selecao"}) {
+        const QString button = QString::fromLatin1(name);
+        auto* pick = control<QPushButton>(*itemForm, name);
+        if (!pick || !pick->isEnabled()) {
+            lines << QStringLiteral("peça › no picker button %1").arg(button);
+            continue;
+        }
+        const QList<QMdiSubWindow*> withItem = windowsOf(frame);
+        pick->click();
+        const QPointer<QMdiSubWindow> tags = newWindow(frame, withItem, true);
+        if (!tags) {
+            lines << QStringLiteral("peça › %1 opened no picker").arg(button);
+            continue;
+        }
+        addAfter(lines, QStringLiteral("peça › %1 › ").arg(button), unreached(&frame, *tags));
+        if (auto* exit = control<QPushButton>(*tags, "Close"))
+            exit->click();
+        if (!QTest::qWaitFor([&tags] { return !tags || !tags->isVisible(); })
+            || !test_support::postedCallsRan())
+            return lines << QStringLiteral("peça › %1 stayed open").arg(button);
+    }
 
     // A shirt of cotton in black, one of it, stored by F2.
     for (const auto& [name, text] : {std::pair{"List", "CAMISA"}, std::pair{"List:2", "ALGODAO"},
