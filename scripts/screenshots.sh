@@ -4,6 +4,7 @@
 # menu styles with a menu open, the shop settings form at its default size with a field's
 # right-click menu, the order browse and a new order (also once another browse over it closed),
 # the label definitions browse and the clients' export (their letters clear of the menu bar's),
+# the client browse, the audit browse and "Altera Senha" (their letters by the keyboard),
 # the printer set-up, a report's questions, Qt's own dialogs (file, font), and the frame, a menu,
 # the form, the order browse, the label browse and the export come back with a 14-point screen
 # font, the start waiting for a table another station keeps locked, the start told that the data
@@ -148,6 +149,31 @@ shot_window()
     echo "$out/$2.png"
 }
 
+# The windows whose letters a clerk without a mouse needs: the client browse ("&A-Cadastros",
+# "&1-Clientes") with its tab "&2-Telefone" chosen by Alt+2, the audit browse ("&H-Segurança",
+# "&5-Auditoria") with its tab "&3-Data" chosen by Alt+3, and "Altera Senha" ("&H-Segurança",
+# "&1-Altera Senha"), whose "S&aída" (its S is "&Sim"'s) closes it by Alt+A. $1 ends the names.
+letter_windows()
+{
+    keys alt+a 1
+    sleep 1
+    keys alt+2
+    shot "09g-pesquisa-clientes$1"
+    keys alt+s
+    sleep 0.5
+    keys alt+h 5
+    sleep 1
+    keys alt+3
+    shot "09h-auditoria$1"
+    keys alt+s
+    sleep 0.5
+    keys alt+h 1
+    window '^Altera Senha$' >/dev/null
+    shot "09i-altera-senha$1"
+    keys alt+a
+    sleep 0.5
+}
+
 # 1. The first administrator's login, then the frame.
 write_settings
 start
@@ -227,6 +253,7 @@ sleep 1
 shot 09f-exporta-clientes
 keys alt+l
 sleep 0.5
+letter_windows ""
 
 # 4. Qt's own dialogs: the printer set-up, the style file choice ("Temas", then
 #    "1-Seleciona um tema") and the font choice ("Fontes", then "Seleciona uma Fonte").
@@ -260,6 +287,8 @@ stop
 rm -f "$program/MENUTHEME.INI"
 write_settings 14
 start
+window "$login_title" >/dev/null
+shot 29-login-fonte-14
 login
 shot 30-quadro-fonte-14
 keys alt+a
@@ -276,6 +305,7 @@ sleep 1
 shot 36-exporta-clientes-fonte-14
 keys alt+l
 sleep 0.5
+letter_windows -fonte-14
 keys alt+a 0
 sleep 1
 keys F2

@@ -127,9 +127,9 @@ frames::BrowseWindowSettings trailSettings(bool history)
                       QStringLiteral("USER"),           QStringLiteral("OPERATION"),
                       QStringLiteral("COMPRESSIONFLAG"), QStringLiteral("STATION"),
                       QStringLiteral("PROCEDURENAME"),  QStringLiteral("SEARCHKEY")};
-    s.tabs = {QStringLiteral("Número Interno"), QStringLiteral("Nome do Arquivo"),
-              QStringLiteral("Data"),           QStringLiteral("Usuário"),
-              QStringLiteral("Operação"),       QStringLiteral("Chave de Pesquisa")};
+    s.tabs = {QStringLiteral("&1-Número Interno"), QStringLiteral("&2-Nome do Arquivo"),
+              QStringLiteral("&3-Data"),           QStringLiteral("&4-Usuário"),
+              QStringLiteral("&5-Operação"),       QStringLiteral("&6-Chave de Pesquisa")};
     const std::uint8_t texts = startup::StepStrings::Letters | startup::StepStrings::Digits;
     s.list.sorts = {sortBy("BYINTNUMBER", frames::LocatorKind::Entry),
                     sortBy("BYFILENAMEDATETIME", frames::LocatorKind::Entry, texts),

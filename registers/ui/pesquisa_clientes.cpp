@@ -73,7 +73,7 @@ frames::BrowseWindowSettings PesquisaClientes::browseSettings()
     s.layoutNumber = 14;
     s.listFormat = QStringLiteral("200L|_M*~Cliente:~@s50@");
     s.columnFields = {QStringLiteral("NOME")};
-    s.tabs = {QStringLiteral("Nome:"), QStringLiteral("Telefone:")};
+    s.tabs = {QStringLiteral("&1-Nome"), QStringLiteral("&2-Telefone")};
     s.list.sorts = {keyOrder("CHAVE_02", frames::LocatorKind::Incremental),
                     keyOrder("CHAVE_04", frames::LocatorKind::EntryIncremental)};
     return s;
@@ -118,7 +118,7 @@ void PesquisaClientes::buildExtras()
         m_view = new QPushButton(QStringLiteral("F10 Consulta"));
         m_view->setObjectName(QStringLiteral("View"));
         setHelpTip(m_view, QStringLiteral("Consulta Informações"));
-        m_map = new QPushButton(QStringLiteral("Mapa"));
+        m_map = new QPushButton(QStringLiteral("&Mapa"));
         m_map->setObjectName(QStringLiteral("Mapa"));
         setHelpTip(m_map, QStringLiteral("Mostra o endereço do cliente no mapa"));
         shell::addButtonsAfter(*this, deleteButton(), {m_view, m_map});

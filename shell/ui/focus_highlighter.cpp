@@ -48,6 +48,19 @@ private:
     }
 };
 
+// A mark given up: hidden at once, deleted once the event under way is done. Where a window holds
+// a native picture (the item form's camera preview) each mark has a window of the X server, which
+// Qt may still be handing the event to (the activation of the window under a picker that closed).
+template <class W>
+void dropMark(QPointer<W>& mark)
+{
+    if (!mark)
+        return;
+    mark->hide();
+    mark->deleteLater();
+    mark = nullptr;
+}
+
 // The box behind the marked control; the control covers its middle, so a frame shows around it.
 class FocusBox final : public QWidget {
 public:
@@ -175,8 +188,8 @@ void FocusHighlighter::highlight(QWidget* control)
     }
     control->installEventFilter(this);
     m_fieldGone = connect(control, &QObject::destroyed, this, [this] {
-        delete m_box;
-        delete m_indicator;
+        dropMark(m_box);
+        dropMark(m_indicator);
         m_marked = false;
     });
     placeMarks();
@@ -192,8 +205,8 @@ void FocusHighlighter::unhighlight()
         m_field->removeEventFilter(this);
         setSheetLayer(m_field, SheetLayer::Focus, {});
     }
-    delete m_box;
-    delete m_indicator;
+    dropMark(m_box);
+    dropMark(m_indicator);
 }
 
 void FocusHighlighter::relayout()
@@ -218,7 +231,7 @@ void FocusHighlighter::placeMarks()
 
     if (m_settings.displayBox) {
         if (m_box && m_box->parentWidget() != parent)
-            delete m_box;
+            dropMark(m_box);
         if (!m_box)
             m_box = new FocusBox(parent);
         auto* box = static_cast<FocusBox*>(m_box.data());
@@ -233,7 +246,7 @@ void FocusHighlighter::placeMarks()
     }
     if (m_settings.displayIndicator) {
         if (m_indicator && m_indicator->parentWidget() != parent)
-            delete m_indicator;
+            dropMark(m_indicator);
         if (!m_indicator) {
             m_indicator = new QLabel(parent);
             m_indicator->setObjectName(QStringLiteral("focusHighlighterIndicator"));

@@ -1,4 +1,4 @@
-// The Alt letters of the controls of a window inside the main frame, kept clear of its menu bar's.
+// The Alt letters of the controls of a window, kept clear of its menu bars' and of one another's.
 #include "shell/ui/mnemonic_letters.h"
 
 #include "shell/ui/app_filter.h"
@@ -56,6 +56,10 @@ QString withFreeLetter(const QString& caption, const std::function<bool(QChar)>&
     const auto isLetter = [&plain](qsizetype i) {
         return i >= 0 && i < plain.size() && plain[i].isLetterOrNumber();
     };
+    // An accented letter takes a dead key besides Alt: never a letter to move to.
+    const auto typable = [&plain](qsizetype i) {
+        return plain[i].unicode() < 0x80;
+    };
     std::vector<qsizetype> order;
     for (qsizetype i = mark + 1; isLetter(i); ++i)
         order.push_back(i);
@@ -69,7 +73,7 @@ QString withFreeLetter(const QString& caption, const std::function<bool(QChar)>&
     static const QString below = QStringLiteral("gjpqy");
     for (const bool low : {false, true}) {
         for (const qsizetype i : order) {
-            if (i != mark && below.contains(plain[i]) == low && free(plain[i]))
+            if (i != mark && typable(i) && below.contains(plain[i]) == low && free(plain[i]))
                 return plain.left(i) + u'&' + plain.mid(i);
         }
     }
@@ -79,36 +83,67 @@ QString withFreeLetter(const QString& caption, const std::function<bool(QChar)>&
 // One caption of a control that can mark a letter: a button's, a tab's, a label's that gives
 // the focus to its buddy, a group box's.
 struct Caption {
+    QWidget* control;
     std::function<QString()> get;
     std::function<void(const QString&)> set;
 };
 
-std::vector<Caption> captionsOf(QWidget& window, const QMenuBar* bar)
+// The window a control's letter is pressed in: the frame's sub-window it is in, else the window
+// (a dialog, the frame) it belongs to.
+QWidget* letterWindowOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+bool insideMenuBar(const QWidget* w, const QWidget& window)
+{
+    for (; w && w != &window; w = w->parentWidget())
+        if (qobject_cast<const QMenuBar*>(w))
+            return true;
+    return false;
+}
+
+// The captions of `window`'s own controls, in the order the controls were made: not those of a
+// sub-window or a dialog it holds, nor a menu bar's own buttons.
+std::vector<Caption> captionsOf(QWidget& window)
 {
     std::vector<Caption> captions;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (bar && (w == bar || bar->isAncestorOf(w)))
+        if (letterWindowOf(w->parentWidget()) != &window || insideMenuBar(w, window))
             continue;
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            captions.push_back({[button] { return button->text(); },
+            captions.push_back({w, [button] { return button->text(); },
                                 [button](const QString& t) { button->setText(t); }});
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
-                captions.push_back({[tabs, i] { return tabs->tabText(i); },
+                captions.push_back({w, [tabs, i] { return tabs->tabText(i); },
                                     [tabs, i](const QString& t) { tabs->setTabText(i, t); }});
         } else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) {
-            captions.push_back({[label] { return label->text(); },
+            captions.push_back({w, [label] { return label->text(); },
                                 [label](const QString& t) { label->setText(t); }});
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-            captions.push_back({[group] { return group->title(); },
+            captions.push_back({w, [group] { return group->title(); },
                                 [group](const QString& t) { group->setTitle(t); }});
         }
     }
     return captions;
 }
 
-// Moves the marks of a window's controls off the letters of its bar, once it shows and when a
-// control shows in a window already up.
+// A window whose controls' letters are kept apart: a sub-window of the frame, or a window of the
+// program's own (a dialog, the frame), not a menu, a tip or a list's drop-down.
+bool windowWithLetters(const QWidget& w)
+{
+    if (qobject_cast<const QMdiSubWindow*>(&w))
+        return true;
+    const Qt::WindowType type = w.windowType();
+    return w.isWindow() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+// Moves the marks of a window's controls off the letters taken before them, once it shows and
+// when a control shows in a window already up.
 class MnemonicLetters final : public QObject {
 public:
     explicit MnemonicLetters(QObject* parent) : QObject(parent) {}
@@ -119,28 +154,27 @@ protected:
         if (event->type() != QEvent::Show || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(widget)) {
-            freeTheBarLetters(*sub);
+        if (windowWithLetters(*widget)) {
+            freeTheTakenLetters(*widget);
             return false;
         }
         if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QTabBar*>(widget)
             && !qobject_cast<QLabel*>(widget) && !qobject_cast<QGroupBox*>(widget))
             return false;
-        QWidget* sub = widget->parentWidget();
-        while (sub && !qobject_cast<QMdiSubWindow*>(sub))
-            sub = sub->parentWidget();
+        QWidget* window = letterWindowOf(widget->parentWidget());
         // Shown with its window, the window's own showing sees to it; shown later, once for all
         // the controls shown together.
-        if (!sub || !sub->isVisible() || m_pending.contains(sub))
+        if (!window || !windowWithLetters(*window) || !window->isVisible()
+            || m_pending.contains(window))
             return false;
-        m_pending << sub;
+        m_pending << window;
         QMetaObject::invokeMethod(
             this,
-            [this, window = QPointer<QWidget>(sub)] {
+            [this, window = QPointer<QWidget>(window)] {
                 m_pending.removeAll(nullptr);
                 m_pending.removeAll(window);
                 if (window)
-                    freeTheBarLetters(*window);
+                    freeTheTakenLetters(*window);
             },
             Qt::QueuedConnection);
         return false;
@@ -152,32 +186,34 @@ private:
 
 } // namespace
 
-void freeTheBarLetters(QWidget& window)
+void freeTheTakenLetters(QWidget& window)
 {
-    const QMenuBar* bar = menuBarTakingLetters(&window);
-    if (!bar)
-        return;
-    const QList<QKeySequence> taken = lettersOfMenuBars(&window);
-    if (taken.isEmpty())
-        return;
-    const std::vector<Caption> captions = captionsOf(window, bar);
+    const std::vector<Caption> captions = captionsOf(window);
+    // The letters of the menu bars a key pressed on each control reaches: the frame's, and the
+    // bar of a window inside the sub-window that has its own (the photo editor's).
+    const auto barLetters = [](const Caption& caption) {
+        return lettersOfMenuBars(caption.control);
+    };
     QList<QKeySequence> used;
+    // The window's own keys with Alt ("Alt+X" on a shortcut) are no free letters.
+    for (const QShortcut* s : window.findChildren<QShortcut*>())
+        used << s->key();
+    for (const QAction* a : window.findChildren<QAction*>())
+        used << a->shortcuts();
+    // The first control to mark a letter keeps it; a later one, or one marking a bar's letter,
+    // moves.
     std::vector<const Caption*> moved;
     for (const Caption& caption : captions) {
         const QKeySequence letter = QKeySequence::mnemonic(caption.get());
         if (letter.isEmpty())
             continue;
-        if (taken.contains(letter))
+        if (barLetters(caption).contains(letter) || used.contains(letter))
             moved.push_back(&caption);
         else
             used << letter;
     }
-    // The window's own keys with Alt ("Alt+X" on a shortcut) are no free letters either.
-    for (const QShortcut* s : window.findChildren<QShortcut*>())
-        used << s->key();
-    for (const QAction* a : window.findChildren<QAction*>())
-        used << a->shortcuts();
     for (const Caption* caption : moved) {
+        const QList<QKeySequence> taken = barLetters(*caption);
         const QString text = withFreeLetter(caption->get(), [&](QChar c) {
             const QKeySequence letter = letterOf(c);
             return !letter.isEmpty() && !taken.contains(letter) && !used.contains(letter);

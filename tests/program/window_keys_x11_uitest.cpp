@@ -7,7 +7,9 @@
 // typed after the client browse, opened over the order browse by the menu's letters, closes go
 // back to the order browse's search field, close after close (Alt+A opens the menu each time,
 // though the browse's "Ajuda" marks the letter too). An Alt+letter that no button of the window
-// marks does nothing: the entry with the focus keeps its text.
+// marks does nothing: the entry with the focus keeps its text. In a window of its own (the login
+// window, "Altera Senha"), where "&Sim" and "&Saída" both mark S, Alt+S presses "Sim" and the
+// letter "Saída" shows instead presses it.
 #include "orders/ui/cadastra_itens_servico.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "shell/frames/ui/browse_window.h"
@@ -175,6 +177,7 @@ class AltLettersX11Test : public x11_clerk::ScreenTest {
 private slots:
     void anAltLetterNoButtonMarksTypesNothing();
     void theLettersAWindowInTheFrameShowsReachItsControls();
+    void theLettersAWindowOfItsOwnShowsPressItsButtons();
 };
 
 // The order browse, a window over it left, and at once F2: a new order's form. Its "&Saída":
@@ -525,6 +528,61 @@ void AltLettersX11Test::theLettersAWindowInTheFrameShowsReachItsControls()
         });
         delete helped;
     });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// The login typed, then Alt+S: "Sim" lets the clerk in. "&H-Segurança", "&1-Altera Senha": its
+// "Saída" shows another letter than "Sim"'s, and that letter closes the window.
+void AltLettersX11Test::theLettersAWindowOfItsOwnShowsPressItsButtons()
+{
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    const auto windowUp = [](const char* kind) {
+        return [kind] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->isActiveWindow()
+                && QLatin1String(modal->metaObject()->className()) == QLatin1String(kind);
+        };
+    };
+    const auto exitText = [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (QString(b->text()).remove(QLatin1Char('&')) == QString::fromUtf8("Saída"))
+                    return b->text();
+        return QString();
+    };
+    const auto work = [&](Clerk& clerk, QStringList& wrong) {
+        clerk.waitUntil(QStringLiteral("the login window"), windowUp("shell::SplashLogin"),
+                        120000);
+        clerk.clickOn([] { return static_cast<QWidget*>(Clerk::loginEntry()); });
+        clerk.waitUntil(QStringLiteral("the focus in the login"),
+                        [] { return Clerk::focusIs(QStringLiteral("GLO:Login")); });
+        clerk.input.type(x11_clerk::Login);
+        clerk.waitForTyping(x11_clerk::Login);
+        clerk.input.key("Tab");
+        clerk.waitUntil(QStringLiteral("the password entry"),
+                        [] { return Clerk::focusIs(QStringLiteral("GLO:Password")); });
+        clerk.input.type(x11_clerk::Password);
+        clerk.input.altKey("s");
+        clerk.waitUntil(QStringLiteral("the clerk let in by Alt+S"), &Clerk::frameUp, 30000);
+
+        clerk.input.altKey("h");
+        clerk.input.key("1");
+        clerk.waitUntil(QStringLiteral("\"Altera Senha\""), windowUp("shell::AlteraSenha"));
+        const QString exit = clerk.gui(exitText);
+        const QKeySequence letter = QKeySequence::mnemonic(exit);
+        if (letter.isEmpty() || letter == QKeySequence(Qt::ALT | Qt::Key_S)) {
+            wrong << QStringLiteral("\"Altera Senha\": its exit shows \"%1\"").arg(exit);
+            clerk.input.key("Escape");
+        } else {
+            clerk.input.altKey(
+                QKeySequence(letter[0].key()).toString().toLower().toLatin1().constData());
+        }
+        clerk.waitUntil(QStringLiteral("\"Altera Senha\" closed by its exit's letter"),
+                        &Clerk::frameUp);
+        clerk.quit();
+    };
+    const QStringList wrong = x11_clerk::runNotingFaults(shop, work);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
 

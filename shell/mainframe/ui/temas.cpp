@@ -78,7 +78,8 @@ Temas::Temas(ProcedureContext& context, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = addButton(buttons, "OkButton", "&Sim", "Confirma a ação");
+    // Alt+S is "Saída"'s, as in every window of the frame: "Sim" takes its I.
+    auto* ok = addButton(buttons, "OkButton", "S&im", "Confirma a ação");
     auto* cancel = addButton(buttons, "Cancel", "&Saída", "Cancela Esta Operação");
     cancel->setFocusPolicy(Qt::ClickFocus);   // left out of the Tab order
     layout->addLayout(buttons);

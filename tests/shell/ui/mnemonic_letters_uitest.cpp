@@ -1,12 +1,14 @@
 // The Alt letters of a window inside a main window, offscreen: a control marking a letter of the
 // main window's menu bar shows another of its caption as the window shows, one neither the bar
 // nor another control marks, or none; its new letter presses it. A window with a menu bar of its
-// own keeps clear of that bar's letters only.
+// own keeps clear of that bar's letters and of the main window's. A window of its own (a dialog)
+// gives a letter two of its controls mark to the first, and the other a free one.
 #include "shell/ui/alt_keys.h"
 #include "shell/ui/mnemonic_letters.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -55,6 +57,7 @@ class MnemonicLettersTest : public QObject {
 private slots:
     void aLetterTheFrameTakesMovesToAFreeOne();
     void aWindowWithItsOwnBarKeepsClearOfEveryBarItsKeysReach();
+    void aDialogGivesEachControlALetterOfItsOwn();
 };
 
 void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
@@ -80,9 +83,6 @@ void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
     tabs->addTab(QStringLiteral("Matri&cial"));
     for (QWidget* w : std::initializer_list<QWidget*>{client, entry, tabs})
         layout->addWidget(w);
-    auto* later = new QPushButton(QStringLiteral("&Buscar"));
-    layout->addWidget(later);
-    later->hide();
     QVERIFY(frame.show(window));
 
     // Each caption as it shows: the rest of its word first, then the first letters of its
@@ -97,7 +97,9 @@ void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
     QCOMPARE(client->text(), QStringLiteral("C&liente:"));
     QCOMPARE(tabs->tabText(0), QStringLiteral("&1-Nome"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("&Matricial"));
-    // A button shown once the window is up takes a letter still free.
+    // A button made and shown once the window is up takes a letter still free.
+    auto* later = new QPushButton(QStringLiteral("&Buscar"));
+    layout->addWidget(later);
     later->show();
     QTRY_COMPARE(later->text(), QStringLiteral("Bu&scar"));
 
@@ -118,9 +120,9 @@ void MnemonicLettersTest::aLetterTheFrameTakesMovesToAFreeOne()
     QApplication::activePopupWidget()->close();
 }
 
-// A window with a bar of its own ("&A-Imagem"): its "&Ajuda" moves off that bar's letter, and its
-// "&Cancela" off the frame's C, which still opens the frame's menu from there (the frame's bar
-// yields only the letters the window's own bar marks).
+// A window with a bar of its own ("&A-Imagem", "&I-Imagem"): its "&Imprime" moves off that bar's
+// letter, as its "&Ajuda" does, and its "&Cancela" off the frame's C, which still opens the
+// frame's menu from there (the frame's bar yields only the letters the window's own bar marks).
 void MnemonicLettersTest::aWindowWithItsOwnBarKeepsClearOfEveryBarItsKeysReach()
 {
     Frame frame;
@@ -128,16 +130,63 @@ void MnemonicLettersTest::aWindowWithItsOwnBarKeepsClearOfEveryBarItsKeysReach()
     auto* layout = new QVBoxLayout(window);
     auto* own = new QMenuBar;
     own->addMenu(QStringLiteral("&A-Imagem"))->addAction(QStringLiteral("&1-Gira"));
+    own->addMenu(QStringLiteral("&I-Imagem"))->addAction(QStringLiteral("&1-Imprime"));
     layout->setMenuBar(own);
     auto* help = new QPushButton(QStringLiteral("&Ajuda"));
     auto* cancel = new QPushButton(QStringLiteral("&Cancela"));
+    auto* print = new QPushButton(QStringLiteral("&Imprime"));
     layout->addWidget(help);
     layout->addWidget(cancel);
+    layout->addWidget(print);
     QVERIFY(frame.show(window));
     QCOMPARE(shell::menuBarTakingLetters(help), own);
     QCOMPARE(help->text(), QStringLiteral("Aj&uda"));
     QCOMPARE(cancel->text(), QStringLiteral("Ca&ncela"));
+    QCOMPARE(print->text(), QStringLiteral("I&mprime"));
     QCOMPARE(own->actions().value(0)->text(), QStringLiteral("&A-Imagem"));
+}
+
+// The login window's "&Sim", "&Saída" and "&Ajuda": "&Sim" keeps its S, "&Saída" takes the first
+// free letter of its own caption (past the accented one, which needs a dead key), and each
+// letter presses its button; a button made later takes a letter still free.
+void MnemonicLettersTest::aDialogGivesEachControlALetterOfItsOwn()
+{
+    shell::installAltKeys();
+    shell::installMnemonicLetters();
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* entry = new QLineEdit;
+    layout->addWidget(entry);
+    std::map<QString, int> pressed;
+    std::vector<QPushButton*> buttons;
+    for (const char* caption : {"&Sim", "&Saída", "&Ajuda"}) {
+        const QString text = QString::fromUtf8(caption);
+        auto* b = new QPushButton(text);
+        b->setAutoDefault(false);
+        layout->addWidget(b);
+        buttons.push_back(b);
+        connect(b, &QPushButton::clicked, &dialog, [&pressed, text] { ++pressed[text]; });
+    }
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(buttons[0]->text(), QStringLiteral("&Sim"));
+    QCOMPARE(buttons[1]->text(), QString::fromUtf8("Saí&da"));
+    QCOMPARE(buttons[2]->text(), QStringLiteral("&Ajuda"));
+
+    entry->setFocus();
+    QTRY_VERIFY(entry->hasFocus());
+    QTest::keyClick(entry, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(pressed[QStringLiteral("&Sim")], 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(pressed[QString::fromUtf8("&Saída")], 1);
+    QCOMPARE(pressed[QStringLiteral("&Sim")], 1);
+    QVERIFY(entry->text().isEmpty());
+
+    auto* later = new QPushButton(QStringLiteral("&Sair"));
+    layout->addWidget(later);
+    later->show();
+    QTRY_COMPARE(later->text(), QStringLiteral("Sa&ir"));
 }
 
 UI_TEST_CLASS(MnemonicLettersTest)
