@@ -58,6 +58,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -620,6 +621,35 @@ QStringList walk(shell::Main& frame, const QStringList& names, DefaultAnswers& a
     return lines;
 }
 
+// The program run on `programFolder` as the clerk starts it, with its frame's services, its
+// messages answered by `plain` and `window`; `prepare` sets up the run before the frame opens.
+// What halted the program, empty when it ended.
+QString runProgram(const QString& programFolder, DefaultAnswers& plain, DefaultAnswers& window,
+                   const std::function<void(shell::AppState&)>& prepare)
+{
+    program::ProgramEntryOptions o;
+    o.programFolder = programFolder;
+    o.plainMessages = &plain;
+    o.programMessages = [&window](shell::AppState&) -> startup::MessageSink* { return &window; };
+    o.haltEnding = &startup::ProgramHalt::throwHalted;
+    o.shiftHeld = [] { return false; };
+    o.shiftHeldAtStart = [] { return false; };
+    o.main = [&prepare](shell::AppState& app) {
+        app.passwordCost = platform::access::HashCost::minimum();
+        app.services.backupReminder = [](QWidget*) { return false; };
+        shell::installFrameServices(app);
+        program::registerProcedures(app);
+        prepare(app);
+        shell::runMainFrame(app);
+    };
+    try {
+        program::ProgramEntry(o);
+    } catch (const startup::ProgramHalted& halted) {
+        return halted.text();
+    }
+    return {};
+}
+
 } // namespace
 
 class WindowReachTest : public QObject {
@@ -686,32 +716,16 @@ void WindowReachTest::everyCommandOfAWindowInTheFrameTakesTheKeyboard()
     });
     watch.start();
 
-    program::ProgramEntryOptions o;
-    o.programFolder = folders.program;
-    o.plainMessages = &plain;
-    o.programMessages = [&window](shell::AppState&) -> startup::MessageSink* { return &window; };
-    o.haltEnding = &startup::ProgramHalt::throwHalted;
-    o.shiftHeld = [] { return false; };
-    o.shiftHeldAtStart = [] { return false; };
-    o.main = [&state](shell::AppState& app) {
+    const QString halted = runProgram(folders.program, plain, window, [&state](shell::AppState& app) {
         state = &app;
-        app.passwordCost = platform::access::HashCost::minimum();
-        app.services.backupReminder = [](QWidget*) { return false; };
-        shell::installFrameServices(app);
-        program::registerProcedures(app);
         // The manager, with every right.
         app.services.login = [&app](QWidget*) {
             app.operatorSession = {1, QStringLiteral("gerente"), QStringLiteral("Gerente"), true};
             return shell::LoginOutcome::LoggedIn;
         };
         app.services.accessMask = [](const QString&, const QString&) { return ~std::uint32_t{0}; };
-        shell::runMainFrame(app);
-    };
-    try {
-        program::ProgramEntry(o);
-    } catch (const startup::ProgramHalted& halted) {
-        QFAIL(qPrintable(QStringLiteral("the program halted: ") + halted.text()));
-    }
+    });
+    QVERIFY2(halted.isEmpty(), qPrintable(QStringLiteral("the program halted: ") + halted));
     QVERIFY(walked);
     for (const QString& line : lines)   // the whole list: a failure's message is cut short
         qInfo().noquote() << line;
@@ -827,26 +841,9 @@ void WindowReachTest::everyCommandOfAWindowOfItsOwnTakesTheKeyboard()
     });
     watch.start();
 
-    program::ProgramEntryOptions o;
-    o.programFolder = folders.program;
-    o.plainMessages = &plain;
-    o.programMessages = [&window](shell::AppState&) -> startup::MessageSink* { return &window; };
-    o.haltEnding = &startup::ProgramHalt::throwHalted;
-    o.shiftHeld = [] { return false; };
-    o.shiftHeldAtStart = [] { return false; };
-    o.main = [&state](shell::AppState& app) {
-        state = &app;
-        app.passwordCost = platform::access::HashCost::minimum();
-        app.services.backupReminder = [](QWidget*) { return false; };
-        shell::installFrameServices(app);
-        program::registerProcedures(app);
-        shell::runMainFrame(app);
-    };
-    try {
-        program::ProgramEntry(o);
-    } catch (const startup::ProgramHalted& halted) {
-        QFAIL(qPrintable(QStringLiteral("the program halted: ") + halted.text()));
-    }
+    const QString halted = runProgram(folders.program, plain, window,
+                                      [&state](shell::AppState& app) { state = &app; });
+    QVERIFY2(halted.isEmpty(), qPrintable(QStringLiteral("the program halted: ") + halted));
     QVERIFY(walked);
     QCOMPARE(met, (QStringList{QStringLiteral("shell::SplashLogin"),
                                QStringLiteral("shell::AlteraSenha"),
