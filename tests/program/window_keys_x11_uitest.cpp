@@ -557,12 +557,7 @@ void AltLettersX11Test::theLettersAWindowOfItsOwnShowsPressItsButtons()
         clerk.clickOn([] { return static_cast<QWidget*>(Clerk::loginEntry()); });
         clerk.waitUntil(QStringLiteral("the focus in the login"),
                         [] { return Clerk::focusIs(QStringLiteral("GLO:Login")); });
-        clerk.input.type(x11_clerk::Login);
-        clerk.waitForTyping(x11_clerk::Login);
-        clerk.input.key("Tab");
-        clerk.waitUntil(QStringLiteral("the password entry"),
-                        [] { return Clerk::focusIs(QStringLiteral("GLO:Password")); });
-        clerk.input.type(x11_clerk::Password);
+        clerk.typeLoginAndPassword();
         clerk.input.altKey("s");
         clerk.waitUntil(QStringLiteral("the clerk let in by Alt+S"), &Clerk::frameUp, 30000);
 

@@ -736,14 +736,20 @@ public:
     // frame.
     void logInFromTheEntry()
     {
+        typeLoginAndPassword();
+        input.key("Return");
+        waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
+    }
+    // The login typed into the blank login entry, which has the focus, Tab, and the password,
+    // left there for the key that lets the clerk in.
+    void typeLoginAndPassword()
+    {
         input.type(Login);
         waitForTyping(Login);
         input.key("Tab");
         waitUntil(QStringLiteral("the password entry"),
                   [] { return focusIs(QStringLiteral("GLO:Password")); });
         input.type(Password);
-        input.key("Return");
-        waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
     }
     // The key `name` pressed, once the toolkit has handed it to the program (before any filter of
     // the program may drop it) and the program has handled it: the server's stamp of the press.
