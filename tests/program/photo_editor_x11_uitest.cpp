@@ -148,6 +148,17 @@ void editorMenuBy(Clerk& clerk, const char* key)
     clerk.waitUntil(name + QStringLiteral(", Down: the editor's own menu"), editorMenuOpen);
 }
 
+// The order form left by a click on its "Saída", with no question left open.
+void leaveTheOrder(Clerk& clerk)
+{
+    clerk.clickOn([] {
+        auto* form = Clerk::open<CadastraServico>();
+        return form ? static_cast<QWidget*>(form->button(QStringLiteral("Saida"))) : nullptr;
+    });
+    clerk.waitUntil(QStringLiteral("the order form left"),
+                    [] { return Clerk::ended<CadastraServico>() && !Clerk::question(); });
+}
+
 } // namespace
 
 class PhotoEditorX11Test : public x11_clerk::ScreenTest {
@@ -204,12 +215,7 @@ void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeaves
                     && Clerk::hasTheKeys(Clerk::open<CadastraServico>()) && onZoom();
             });
         }
-        clerk.clickOn([] {
-            auto* form = Clerk::open<CadastraServico>();
-            return form ? static_cast<QWidget*>(form->button(QStringLiteral("Saida"))) : nullptr;
-        });
-        clerk.waitUntil(QStringLiteral("the order form left"),
-                        [] { return Clerk::ended<CadastraServico>() && !Clerk::question(); });
+        leaveTheOrder(clerk);
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
     QCOMPARE(storedPhotoSize(shop.data), QSize(20, 40));
@@ -277,12 +283,7 @@ void PhotoEditorX11Test::onlyOkOfTheSizeWindowChangesThePhoto()
             return Clerk::ended<Scanner_editor>()
                 && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
         });
-        clerk.clickOn([] {
-            auto* form = Clerk::open<CadastraServico>();
-            return form ? static_cast<QWidget*>(form->button(QStringLiteral("Saida"))) : nullptr;
-        });
-        clerk.waitUntil(QStringLiteral("the order form left"),
-                        [] { return Clerk::ended<CadastraServico>() && !Clerk::question(); });
+        leaveTheOrder(clerk);
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }

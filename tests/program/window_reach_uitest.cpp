@@ -621,6 +621,23 @@ QStringList walk(shell::Main& frame, const QStringList& names, DefaultAnswers& a
     return lines;
 }
 
+// Once the program's frame shows, `then` is done with it, once; `watch` looks for it meanwhile.
+void whenTheFrameShows(QTimer& watch, const std::function<void(shell::Main&)>& then)
+{
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&watch, then] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* frame = qobject_cast<shell::Main*>(w);
+            if (!frame || !frame->isVisible())
+                continue;
+            watch.stop();
+            then(*frame);
+            return;
+        }
+    });
+    watch.start();
+}
+
 // The program run on `programFolder` as the clerk starts it, with its frame's services, its
 // messages answered by `plain` and `window`; `prepare` sets up the run before the frame opens.
 // What halted the program, empty when it ended.
@@ -701,20 +718,11 @@ void WindowReachTest::everyCommandOfAWindowInTheFrameTakesTheKeyboard()
     });
     dialogs.start();
     QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<shell::Main*>(w);
-            if (!frame || !frame->isVisible())
-                continue;
-            watch.stop();
-            lines = walk(*frame, procedures(*state, menu), window);
-            walked = true;
-            frame->close();
-            return;
-        }
+    whenTheFrameShows(watch, [&](shell::Main& frame) {
+        lines = walk(frame, procedures(*state, menu), window);
+        walked = true;
+        frame.close();
     });
-    watch.start();
 
     const QString halted = runProgram(folders.program, plain, window, [&state](shell::AppState& app) {
         state = &app;
@@ -813,33 +821,24 @@ void WindowReachTest::everyCommandOfAWindowOfItsOwnTakesTheKeyboard()
     });
     dialogs.start();
     QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<shell::Main*>(w);
-            if (!frame || !frame->isVisible())
-                continue;
-            watch.stop();
-            for (const auto action : {shell::SecurityAction::ChangePassword,
-                                      shell::SecurityAction::ChangeLogin,
-                                      shell::SecurityAction::OperatorBrowse})
-                state->services.security(frame, action);
-            const QList<QMdiSubWindow*> before = windowsOf(*frame);
-            frame->startProcedure(QStringLiteral("PesquisaClientes"));
-            if (const QPointer<QMdiSubWindow> sub = newWindow(*frame, before, false); sub) {
-                QApplication::setActiveWindow(frame);
-                frame->mdiArea()->setActiveSubWindow(sub);
-                QWidget* focus = QApplication::focusWidget();
-                QTest::keyClick(focus && sub->isAncestorOf(focus) ? focus : sub->widget(),
-                                Qt::Key_F8, Qt::ControlModifier);
-            }
-            closeOpened(*frame, before);
-            walked = true;
-            frame->close();
-            return;
+    whenTheFrameShows(watch, [&](shell::Main& frame) {
+        for (const auto action : {shell::SecurityAction::ChangePassword,
+                                  shell::SecurityAction::ChangeLogin,
+                                  shell::SecurityAction::OperatorBrowse})
+            state->services.security(&frame, action);
+        const QList<QMdiSubWindow*> before = windowsOf(frame);
+        frame.startProcedure(QStringLiteral("PesquisaClientes"));
+        if (const QPointer<QMdiSubWindow> sub = newWindow(frame, before, false); sub) {
+            QApplication::setActiveWindow(&frame);
+            frame.mdiArea()->setActiveSubWindow(sub);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && sub->isAncestorOf(focus) ? focus : sub->widget(),
+                            Qt::Key_F8, Qt::ControlModifier);
         }
+        closeOpened(frame, before);
+        walked = true;
+        frame.close();
     });
-    watch.start();
 
     const QString halted = runProgram(folders.program, plain, window,
                                       [&state](shell::AppState& app) { state = &app; });
