@@ -39,7 +39,7 @@ const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
 ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
 {
     return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                          QStringList{QStringLiteral(BACKUP_WITH_MOVES)} << moves << backupScript()
+                          QStringList{startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES))} << moves << backupScript()
                                                                          << arguments);
 }
 
@@ -360,7 +360,7 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ALVO"), unreadable);
         return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                              {QStringLiteral(BACKUP_WITH_MOVES), moveCommand, script,
+                              {startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES)), moveCommand, script,
                                QStringLiteral("--restaurar"), copy, data},
                               env);
     };

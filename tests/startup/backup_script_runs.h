@@ -142,18 +142,23 @@ inline ScriptRun runAsShopsUser(const QString& program, const QStringList& argum
     return runToEnd(command.front(), command.mid(1), env);
 }
 
-// The backup command as an install has it: a copy of the script in a folder of its own that only
-// its owner writes, in a folder every user reaches: the shop user's runs reach it.
-inline const QString& backupScript()
+// A copy of the file `source` (the script, or a harness of the tests) in a folder of its own that
+// only its owner writes, in a folder every user reaches: the shop user's runs reach it, wherever
+// the source tree is (a checkout in a folder only root may enter).
+inline QString sharedCopy(const QString& source)
 {
     static const test_support::SharedFolder bin;
-    static const QString script = [] {
-        const QString path = bin.file(QStringLiteral("backup.py"));
-        if (!QFile::copy(QStringLiteral(BACKUP_SCRIPT), path)
-            || ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
-            ADD_FAILURE() << "the script could not be put in " << bin.path().toStdString();
-        return path;
-    }();
+    const QString path = bin.file(QFileInfo(source).fileName());
+    if (!QFileInfo::exists(path)
+        && (!QFile::copy(source, path) || ::chmod(QFile::encodeName(path).constData(), 0755) != 0))
+        ADD_FAILURE() << source.toStdString() << " could not be put in " << bin.path().toStdString();
+    return path;
+}
+
+// The backup command as an install has it (sharedCopy).
+inline const QString& backupScript()
+{
+    static const QString script = sharedCopy(QStringLiteral(BACKUP_SCRIPT));
     return script;
 }
 

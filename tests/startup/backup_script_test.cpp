@@ -767,7 +767,7 @@ TEST(BackupScript, aRunQueuedAsTheTablesAreHeldIsCountedByTheCopyThenMade)
     QProcess first;
     first.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
     first.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                {QStringLiteral(BACKUP_WITH_MOVES),
+                {startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES)),
                  QStringLiteral("hold_tables:1:antes:touch '%1' && while [ ! -e '%2' ]; do sleep "
                                 "0.05; done")
                      .arg(stopped, go),
@@ -1020,7 +1020,7 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     const QString recordFile = notes.file(QStringLiteral("registro"));
     env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
     const ScriptRun done = startup_test::runAsShopsUser(python,
-                                    {QStringLiteral(FLUSH_RECORDER), backupScript(),
+                                    {startup_test::sharedCopy(QStringLiteral(FLUSH_RECORDER)), backupScript(),
                                      QStringLiteral("--destino"), destination.path(), data.path()},
                                     env);
     ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
@@ -1585,7 +1585,7 @@ QString runnableCommand(QString command)
 ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
 {
     return startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                    QStringList{QStringLiteral(BACKUP_WITH_MOVES)} << moves << backupScript()
+                    QStringList{startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES))} << moves << backupScript()
                                                                    << arguments);
 }
 
@@ -2024,7 +2024,7 @@ TEST(BackupScript, theMarkIsOnTheDiskBeforeTheFirstRemovalAndGoesAfterTheLastFlu
     const QString recordFile = notes.file(QStringLiteral("registro"));
     env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
     const ScriptRun done = startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                                    {QStringLiteral(FLUSH_RECORDER), backupScript(),
+                                    {startup_test::sharedCopy(QStringLiteral(FLUSH_RECORDER)), backupScript(),
                                      QStringLiteral("--restaurar"), f.copy, f.data},
                                     env);
     ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
@@ -2452,7 +2452,7 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
         QProcess restore;
         restore.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
         restore.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                      {QStringLiteral(BACKUP_WITH_MOVES),
+                      {startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES)),
                        QStringLiteral("%1:touch '%2' && cat '%3' >/dev/null")
                            .arg(QString::fromLatin1(point.at), waiting, go),
                        backupScript(), QStringLiteral("--restaurar"), f.copy, f.data});
