@@ -191,6 +191,9 @@ NEW_RESTORE_MARK = RESTORE_MARK + ".nova"
 INSTALLED_PROGRAM_FOLDER = ""
 
 EXIT_DONE, EXIT_ERROR, EXIT_IN_USE, EXIT_INTERRUPTED = 0, 1, 2, 3
+# Arguments not understood (an unknown option, one without its value, a word too many, options
+# that do not go together): nothing read, nothing done.
+EXIT_USAGE = 5
 
 INTERRUPTED_TEXT = ("Uma gravação foi interrompida nesta pasta: abra o programa uma vez nela e "
                     "repita a cópia")
@@ -1359,8 +1362,10 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         # A restore cut short left part of the old folder and part of a copy: no copy of that.
         # Nor of a folder with anything else under the mark's name: every station refuses it.
         if data.marked:
-            raise Refusal(MARKED_FOLDER_TEXT % (data_named(data), restore_mark_said(data))
-                          + " Nada foi copiado.", EXIT_INTERRUPTED)
+            lines = restore_mark_said(data)
+            lines[0] = MARKED_FOLDER_TEXT % (data_named(data), lines[0])
+            lines[-1] += " Nada foi copiado."
+            raise Refusal(lines, EXIT_INTERRUPTED)
         # A copy of a half-done write keeps half of it once the original rolls it back: its
         # journals name the original's super-journal by its full path.
         left = interrupted_writes(data, files)
@@ -1466,16 +1471,16 @@ APPEARED_AFTER_SURVEY_TEXT = ('"%s" apareceu na pasta de dados depois que a rest
 RESTORE_STOPPED_TEXT = ("A restauração parou: %s. A pasta de dados %s ficou %s, marcada como "
                         'restauração incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre '
                         "assim, e nenhuma cópia é feita dela. A cópia %s não foi mudada. Resolva "
-                        "a causa e repita a restauração (%s).")
+                        "a causa e repita a restauração")
 # The copy changed after it was checked: it no longer matches its list, and another is restored.
 COPY_CHANGED_TEXT = ('A restauração parou: "%s" não confere mais com a lista do que foi copiado '
                      '("' + COPY_LIST + '"): a cópia "%s" foi mudada durante a restauração, e '
                      "não serve mais. A pasta de dados %s ficou %s, marcada como restauração "
                      'incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre assim, e '
-                     "nenhuma cópia é feita dela. Restaure outra cópia (a mais recente que esteja "
-                     "inteira; %s).")
+                     "nenhuma cópia é feita dela. Restaure outra cópia, a mais recente que esteja "
+                     "inteira")
 # After the command of COPY_CHANGED_TEXT, when one is given.
-IN_PLACE_OF_COPY_TEXT = ", com essa cópia no lugar de COPIA"
+IN_PLACE_OF_COPY_TEXT = "Ponha nele essa cópia no lugar de COPIA."
 COPY_INSIDE_TEXT = ('A cópia "%s" fica dentro da pasta "%s", dada como a pasta de dados (é o '
                     "destino das cópias, ou uma pasta acima dele?): a restauração apagaria a "
                     "própria cópia. Dê a pasta de dados da loja e repita a restauração. Nada foi "
@@ -1532,12 +1537,13 @@ PROGRAM_FOLDER_FILES = ("vestrina.ini", "preferences.ini", "guardix.ini", "paths
 MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não terminou (o arquivo "'
                       + RESTORE_MARK + '" nela): ela tem parte do que tinha e parte de uma '
                       "cópia. %s")
-REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (%s); se essa cópia não existe '
-                       "mais, restaure outra cópia (backup.py --restaurar COPIA PASTA_DE_DADOS).")
+REPEAT_RESTORE_TEXT = 'Repita a restauração da cópia "%s"'
+OTHER_COPY_TEXT = ("Se essa cópia não existe mais, restaure outra cópia (backup.py --restaurar COPIA "
+                   "PASTA_DE_DADOS).")
 # The restore's command is given only to the folder's owner, who runs it in that user's own
 # session; anyone else is told who can, and how to get there.
 OWNERS_SESSION_TEXT = ("na sessão do usuário %s, dono da pasta: entre no computador como esse "
-                       "usuário, não com su a partir do terminal do root, e digite no terminal: %s")
+                       "usuário, não com su a partir do terminal do root, e digite no terminal")
 OTHERS_FOLDER_TEXT = ("só o usuário %s, dono da pasta, pode repeti-la: entre no computador como "
                       "esse usuário (não com su a partir do terminal do root) e rode a cópia "
                       "ou a restauração, que mostra o comando, ou peça ao administrador do "
@@ -1631,8 +1637,11 @@ OPTION = re.compile(r"^--[a-z]+(-[a-z]+)*$")
 def shell_command(*words):
     """A command for the user's own terminal: each of `words` (the program and the names, every
     one a path) exactly one shell word (shell_quoted), an option of this script as it is, so that
-    whatever a name holds, the command names that path and runs nothing else."""
-    return " ".join(word if OPTION.match(word) else shell_quoted(word) for word in words)
+    whatever a name holds, the command names that path and runs nothing else. A name that starts
+    with "-" would be read as an option: "./" before it names the same path."""
+    return " ".join(word if OPTION.match(word)
+                    else shell_quoted("./" + word if word.startswith("-") else word)
+                    for word in words)
 
 
 def restore_command(copy, folder):
@@ -1643,13 +1652,25 @@ def restore_command(copy, folder):
 
 def restore_said(copy, folder, owner):
     """How the restore of `copy` into the data folder `folder` (real paths) of the user `owner`
-    (uid) is repeated, as the messages put it between brackets: the command, in that user's own
-    session, when this run is that user's; otherwise who can repeat it, and no command."""
+    (uid) is repeated: (the words, the command) with the command, in that user's own session,
+    when this run is that user's; otherwise (who can repeat it, None)."""
     if owner == os.geteuid():
-        return OWNERS_SESSION_TEXT % (user_text(owner), restore_command(copy, folder))
+        return OWNERS_SESSION_TEXT % user_text(owner), restore_command(copy, folder)
     if owner == 0:
-        return ROOTS_FOLDER_TEXT
-    return OTHERS_FOLDER_TEXT % user_text(owner)
+        return ROOTS_FOLDER_TEXT, None
+    return OTHERS_FOLDER_TEXT % user_text(owner), None
+
+
+def way_lines(sentence, way, then=None, after_command=None):
+    """A message's lines that end `sentence` (no stop) with `way` (restore_said): who can repeat
+    it between brackets; or the command, on a line of its own, as the programs give it (a line
+    copied to its end is the command alone). `then`: the sentence that follows; `after_command`,
+    one that follows the command only."""
+    said, command = way
+    if command is None:
+        return [" ".join([sentence + " (%s)." % said] + ([then] if then else []))]
+    rest = " ".join(t for t in (after_command, then) if t)
+    return [sentence + ", " + said + ":", command] + ([rest] if rest else [])
 
 
 # A mark is a few hundred bytes; more than this is not a mark the restore wrote.
@@ -1801,9 +1822,9 @@ def restore_mark_said(data):
     restore a copy."""
     mark = read_restore_mark(data.fd) or {"defeito": MARK_NOT_UNDERSTOOD}
     if mark.get("copia"):
-        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]), restore_said(
-            mark["copia"], data.real, os.fstat(data.fd).st_uid))
-    return UNREADABLE_MARK_TEXT % mark["defeito"]
+        return way_lines(REPEAT_RESTORE_TEXT % printable(mark["copia"]), restore_said(
+            mark["copia"], data.real, os.fstat(data.fd).st_uid), OTHER_COPY_TEXT)
+    return [UNREADABLE_MARK_TEXT % mark["defeito"]]
 
 
 def hold_restore_mark(folder, name=RESTORE_MARK):
@@ -2205,9 +2226,9 @@ class DataSurvey:
 
     def refuse_not_data(self, data, copy_files, copy_folders):
         """A Refusal when the folder is not the shop's data folder, naming what was found and
-        what to give instead: a copy's list at its top (a copy); inside it, a data folder, a
-        copy, a copy's list or a destination's record or log (the folder above the data
-        folder, a destination of copies); at its top, the program folder's own files; or no
+        what to give instead: a copy's list at its top (a copy); inside it, a data folder or a
+        copy (the folder above the data folder); at its top, a destination's record or log (a
+        destination of copies), or the program folder's own files; or no
         data folder at all, and not empty. What the copy (`copy_files`, `copy_folders`: its
         paths) holds too is the shop's: a data folder held it when it was copied. A folder a
         restore was cut short in may hold no table at all: it is still the shop's."""
@@ -2227,15 +2248,12 @@ class DataSurvey:
                 sign = sorted(f for f in self.folders[where] if is_data_folder([f]))[0]
                 raise Refusal(HOLDS_DATA_FOLDER_TEXT % (named, inside, sign, inside))
         # A destination's record or log marks one only at its top, as a regular file (a lock
-        # file by its name, looked for among them too); a copy's list, anywhere.
-        for name in self.files() + self.sidecars:
-            base = os.path.basename(name)
-            if ((base == COPY_LIST or (base in (DESTINATION_LOCK, DestinationLog.NAME)
-                                       and os.sep not in name))
-                    and name not in copy_files):
-                what = ("a lista de uma cópia" if name.endswith(COPY_LIST)
-                        else "o registro das cópias de um destino")
-                raise Refusal(HOLDS_COPIES_TEXT % (named, what, os.path.join(data.real, name)))
+        # file by its name, looked for among them too), as a copy's list does (above): in a
+        # sub-folder each is a file of the shop's like any other.
+        for name in top + [s for s in self.sidecars if os.sep not in s]:
+            if name in (DESTINATION_LOCK, DestinationLog.NAME) and name not in copy_files:
+                raise Refusal(HOLDS_COPIES_TEXT % (named, "o registro das cópias de um destino",
+                                                   os.path.join(data.real, name)))
         program = [f for f in top if f.lower() in PROGRAM_FOLDER_FILES and f not in copy_files]
         if program:
             raise Refusal(PROGRAM_FOLDER_TEXT % (named, ", ".join('"%s"' % f for f in program)))
@@ -2422,6 +2440,39 @@ def restore_file(copy, name, folder, expected=None):
         os.close(src)
 
 
+# The copy is compared with the room its disk will have once the folder is emptied.
+NO_ROOM_TEXT = ('A cópia "%s" não cabe no disco da pasta de dados %s: ela tem %.1f MB, e o '
+                "disco terá %.1f MB livres depois de apagado o que a pasta tem. Libere espaço nesse "
+                "disco e repita a restauração. Nada foi restaurado.")
+
+
+def refuse_no_room(copy, files, data, survey):
+    """A Refusal when the copy's files `files` (by their blocks, as they take the disk) need more
+    room than the data folder's disk will have (what is free to this user now, and what the
+    survey's removals give back: a file linked nowhere else, a folder), before anything of the
+    folder is removed. Only read."""
+    disk = os.fstatvfs(data.fd)
+    block = disk.f_frsize or 4096
+    need = 0
+    for name in files:
+        try:
+            fd = copy.open_file(name)
+        except OSError as e:
+            raise Refusal('Não foi possível ler "%s" da cópia: %s. Nada foi restaurado.'
+                          % (copy.shown(name), reason(e)))
+        try:
+            need += -(-os.fstat(fd).st_size // block) * block
+        finally:
+            os.close(fd)
+    device = os.fstat(data.fd).st_dev
+    freed = sum(st.st_blocks * 512 for _, st in survey.entries
+                if st.st_dev == device and (stat.S_ISDIR(st.st_mode) or st.st_nlink == 1))
+    room = disk.f_bavail * block + freed
+    if need > room:
+        raise Refusal(NO_ROOM_TEXT % (printable(copy.path), data_named(data), need / 1e6,
+                                      room / 1e6))
+
+
 def restore(copy_path, data, runner):
     """Puts the copy `copy_path` (a folder VESTRINA-… of this script's) in place of what the
     DataFolder `data` holds, as `runner`, all or nothing: the data folder itself
@@ -2494,11 +2545,16 @@ def restore(copy_path, data, runner):
             survey.refuse_not_data(data, copy_paths, copy_folders)
             survey.refuse_blocked(data)
 
+        # The copy's tables that the folder lacks are held with its own, in the folders it has:
+        # a station whose write began before the holds cannot make one of them while the folder
+        # is emptied or filled.
+        copy_tables = [f for f in files if is_table(f)]
         try:
             survey = DataSurvey(data, runner)
             refuse(survey)
             while True:
-                tables = sorted((t for t in survey.tables() if t not in held),
+                brought = [t for t in copy_tables if os.path.dirname(t) in data.folders]
+                tables = sorted((t for t in set(survey.tables()) | set(brought) if t not in held),
                                 key=lambda t: (t + SIDECAR not in survey.sidecars, t))
                 if not tables:
                     break
@@ -2514,11 +2570,15 @@ def restore(copy_path, data, runner):
             raise Refusal('Não foi possível ler "%s" na pasta de dados %s como o usuário %s, que '
                           "faz a restauração: %s. Nada foi restaurado."
                           % (e.name, data_named(data), runner.name, reason(e.error)))
+        refuse_no_room(copy, files, data, survey)
 
         # Marked, and the mark on the disk, before the first removal: what else is under the
         # mark's name (no mark a restore wrote) only gives it its place.
-        command = restore_said(copy_real, data.real, os.fstat(data.fd).st_uid)
+        way = restore_said(copy_real, data.real, os.fstat(data.fd).st_uid)
         stopped_as = "só com parte da cópia"
+
+        def stopped(cause, left_as):
+            return way_lines(RESTORE_STOPPED_TEXT % (cause, data.path, left_as, copy_path), way)
         removed, kept = [], set()
         try:
             clear_restore_names(data.fd, survey.plan(), removed, kept)
@@ -2539,19 +2599,18 @@ def restore(copy_path, data, runner):
                          look=lambda: survey.appeared(data))
         except RemovalError as e:
             cause = removal_cause(e, shown)
-            # Nothing of the copy is in yet: a station's file made since the last look is a
-            # station at work, told as the system in use.
-            in_use = isinstance(e.error, NotInPlan)
+            # Nothing removed: a station's file made since the last look is a station at work,
+            # told as the system in use, and the folder is left as it was, unmarked (in a folder
+            # a restore was cut short in, marked as it was). Once anything is removed, the
+            # restore stopped, whatever stopped it: the folder stays marked, and the restore
+            # made again completes it.
             if not removed and not survey.marked:
                 remove_restore_mark(data.fd)
-            if not removed and in_use:
-                raise Refusal([APPEARED_AFTER_SURVEY_TEXT % shown(e.name),
-                               RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
-            if not removed:
+                if isinstance(e.error, NotInPlan):
+                    raise Refusal([APPEARED_AFTER_SURVEY_TEXT % shown(e.name),
+                                   RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
                 raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado." % cause)
-            raise Refusal(RESTORE_STOPPED_TEXT % (cause, data.path, "em parte apagada",
-                                                  copy_path, command),
-                          EXIT_IN_USE if in_use else EXIT_ERROR)
+            raise Refusal(stopped(cause, "em parte apagada" if removed else "como estava"))
         made, total, done = {"": data.fd}, 0, None
         try:
             for folder in sorted(copy_folders, key=lambda f: (f.count(os.sep), f)):
@@ -2579,9 +2638,9 @@ def restore(copy_path, data, runner):
                     held.add(name)
                     done = shown(name)
                     if hold.in_use:
-                        raise Refusal(RESTORE_STOPPED_TEXT % (
+                        raise Refusal(stopped(
                             'a tabela "%s" foi aberta por uma estação durante a restauração'
-                            % name, data.path, stopped_as, copy_path, command), EXIT_IN_USE)
+                            % name, stopped_as))
                 total += restore_file(copy, name, made[os.path.dirname(name)],
                                       None if digests is None else digests[name])
             # Each sub-folder as it is in the copy once its files are in it, deepest first; the
@@ -2597,22 +2656,19 @@ def restore(copy_path, data, runner):
             for folder in sorted(kept - set(made)):
                 flush_opened_folder(data.folders[folder])
         except SourceError as e:
-            raise Refusal(RESTORE_STOPPED_TEXT % (
+            raise Refusal(stopped(
                 'não foi possível ler "%s" da cópia (%s)' % (copy.shown(e.name), reason(e.error)),
-                data.path, stopped_as, copy_path, command))
+                stopped_as))
         except CopyChanged as e:
-            owner = os.fstat(data.fd).st_uid
-            way = restore_said("COPIA", data.real, owner)
-            if owner == os.geteuid():
-                way += IN_PLACE_OF_COPY_TEXT
-            raise Refusal(COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
-                                               stopped_as, way))
+            raise Refusal(way_lines(
+                COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path, stopped_as),
+                restore_said("COPIA", data.real, os.fstat(data.fd).st_uid),
+                after_command=IN_PLACE_OF_COPY_TEXT))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
                     "grava nela)" % done if e.errno == errno.EEXIST else "")
-            raise Refusal(RESTORE_STOPPED_TEXT % (
-                'não foi possível gravar "%s" (%s)%s' % (done, reason(e), what), data.path,
-                stopped_as, copy_path, command))
+            raise Refusal(stopped(
+                'não foi possível gravar "%s" (%s)%s' % (done, reason(e), what), stopped_as))
         finally:
             for folder, opened_fd in made.items():
                 if folder:
@@ -2621,9 +2677,9 @@ def restore(copy_path, data, runner):
         try:
             remove_restore_mark(data.fd)
         except OSError as e:
-            raise Refusal(RESTORE_STOPPED_TEXT % (
+            raise Refusal(stopped(
                 'não foi possível apagar "%s" (%s)' % (shown(RESTORE_MARK), reason(e)),
-                data.path, "com toda a cópia", copy_path, command))
+                "com toda a cópia"))
     finally:
         release(holds)
         for mark in marks:
@@ -2740,25 +2796,74 @@ def tell(message, failed, log, title="Cópia de segurança"):
             return
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Cópia de segurança da pasta de dados.")
-    parser.add_argument("pasta", nargs="?", help="a pasta de dados")
-    parser.add_argument("--destino", help="onde criar a cópia")
-    parser.add_argument("--ao-fechar", action="store_true",
-                        help="chamado por uma estação que está fechando")
-    parser.add_argument("--restaurar", metavar="COPIA",
-                        help="põe a cópia COPIA (uma pasta VESTRINA-…) no lugar do que a pasta "
-                             "de dados tem")
-    args = parser.parse_args()
+USAGE_TEXT = ("Uso:\n"
+              "  backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]\n"
+              "  backup.py --restaurar COPIA PASTA_DE_DADOS")
+ARGUMENTS_TEXT = "Os argumentos não foram entendidos: %s. Nada foi feito."
+
+
+class UsageError(Exception):
+    """Arguments the script does not take, and why, in words (the parser's own are English)."""
+
+
+class Arguments(argparse.ArgumentParser):
+    """The parser of the script's arguments: what it does not take ends in UsageError, never in
+    the parser's own English words and status (2, which says the system is in use)."""
+
+    def error(self, message):
+        raise UsageError(message)
+
+
+def usage_cause(message, words):
+    """Why the arguments `words` are not taken, in words, from the parser's `message`."""
+    unknown = [w for w in words if w.startswith("-") and w not in
+               ("--destino", "--ao-fechar", "--restaurar", "-h", "--ajuda")
+               and not w.split("=", 1)[0] in ("--destino", "--restaurar")]
+    if message.startswith("argument ") and "expected one argument" in message:
+        option = message.split(":", 1)[0].split()[-1].split("/")[-1]
+        return ('a opção %s pede um valor, no argumento seguinte (um nome que começa com "-" é '
+                'dado como "./-…")' % option)
+    if unknown:
+        return "a opção %s não existe" % ", ".join('"%s"' % w for w in unknown)
+    if message.startswith("unrecognized arguments"):
+        return "há argumentos demais (%s)" % ", ".join(
+            '"%s"' % w for w in message.split(": ", 1)[1].split(" "))
+    return message
+
+
+def parse_arguments(words):
+    """The script's arguments, from `words`; UsageError for what it does not take."""
+    parser = Arguments(prog="backup.py", add_help=False, allow_abbrev=False)
+    parser.add_argument("pasta", nargs="?")
+    parser.add_argument("--destino")
+    parser.add_argument("--ao-fechar", action="store_true")
+    parser.add_argument("--restaurar", metavar="COPIA")
+    parser.add_argument("-h", "--ajuda", action="store_true")
+    try:
+        args = parser.parse_args(words)
+    except UsageError as e:
+        raise UsageError(usage_cause(str(e), words))
     if args.restaurar and (args.destino or args.ao_fechar):
-        parser.error("--restaurar não se usa com --destino nem com --ao-fechar")
+        raise UsageError("--restaurar não se usa com --destino nem com --ao-fechar")
+    return args
+
+
+def main():
+    try:
+        args = parse_arguments(sys.argv[1:])
+    except UsageError as e:
+        print(printable(ARGUMENTS_TEXT % e) + "\n" + USAGE_TEXT, file=sys.stderr)
+        return EXIT_USAGE
+    if args.ajuda:
+        print(__doc__)
+        return EXIT_DONE
     given = args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
     station = ClosingStation.named() if args.ao_fechar else None
     title = "Restauração da cópia de segurança" if args.restaurar else "Cópia de segurança"
     log, data, made = None, None, None
     try:
         if not args.pasta and args.restaurar:
-            raise Refusal(RESTORE_NEEDS_FOLDER_TEXT, logged=False)
+            raise Refusal(RESTORE_NEEDS_FOLDER_TEXT, EXIT_USAGE, logged=False)
         # The folder is opened once, by whoever runs the copy, and held from then on.
         path = os.path.abspath(args.pasta or find_data_folder())
         runner = Runner(os.geteuid())

@@ -2716,21 +2716,6 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
         std::function<QString(const QString& copy, const QString& data)> said;
         int exitCode = 1;
     };
-    // A data folder holding `inside` (a copy's or a destination's file, `what`), and what the
-    // refusal says of it.
-    const auto withInside = [&](const char* row, const char* name, const char* inside,
-                                const char* what) {
-        return Case{row,
-                    [&, name, inside] {
-                        const QString data = dataLike(name);
-                        test_support::writeAll(file(data, inside), "{}\n");
-                        return std::pair{f.copy, data};
-                    },
-                    [inside, what](const QString&, const QString& data) {
-                        return QStringLiteral("(%1 \"%2/%3\" está nela)")
-                            .arg(QString::fromUtf8(what), data, QString::fromLatin1(inside));
-                    }};
-    };
     const Case refused[] = {
         {"a pasta acima da pasta de dados",
          [&] {
@@ -2767,8 +2752,6 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
                                    "de dados (é o destino das cópias, ou uma pasta acima dele?)")
                  .arg(copy, data);
          }},
-        withInside("uma pasta com a lista de uma cópia dentro", "com-lista",
-                   "FOTOS/LISTA-DA-COPIA.json", "a lista de uma cópia"),
         {"a pasta do programa",
          [&] {
              const QString program = dataLike("programa");
@@ -2842,6 +2825,16 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
              EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
              test_support::writeAll(file(program, "GUARDIX.INI"), "mudado depois");
              return std::pair{QDir(into).filePath(copies(into).value(0)), program};
+         },
+         {}},
+        // Only a list at a folder's top makes it a copy: in a sub-folder it is a file of the
+        // shop's like any other, which the restore of a copy that lacks it removes.
+        {"uma pasta de dados com um arquivo da loja chamado como a lista de uma cópia, numa "
+         "subpasta",
+         [&] {
+             const QString data = dataLike("com-lista");
+             test_support::writeAll(file(data, "FOTOS/LISTA-DA-COPIA.json"), "{}\n");
+             return std::pair{f.copy, data};
          },
          {}},
     };
