@@ -12,6 +12,8 @@
 #include "shell/ui/qt_message_sink.h"
 #include "program/procedures.h"
 
+#include "platform/files/shown_name.h"
+
 #include <QApplication>
 #include <QDebug>
 
@@ -45,7 +47,9 @@ VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessa
         return m_programMessages.get();
     };
     options.main = [](shell::AppState& app) {
-        qInfo().noquote() << "pasta de dados:" << app.folders.data;
+        // Escaped as the messages show a name: a shop user's escape sequence never reaches the
+        // terminal that started the program.
+        qInfo().noquote() << "pasta de dados:" << platform::files::shownPath(app.folders.data);
         shell::applyChosenStyle(app.folders.program, app.messages);
         shell::installFrameServices(app);
         program::registerProcedures(app);

@@ -55,6 +55,12 @@ Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
     backup.py --restaurar COPIA PASTA_DE_DADOS
 
+Pelo crontab do usuário da loja (crontab -e, nesse usuário), numa hora em que todas as estações
+estão fechadas (senão a cópia sai com 2, nada copiado), com o disco de cópia em --destino:
+    30 23 * * * /opt/vestrina/bin/backup.py --destino /media/backup /srv/vestrina/dados
+Sem terminal nem tela, o resultado vai para "backup.log" no destino, e o que o script diz, para
+o e-mail que o cron manda a esse usuário.
+
 Os programas passam a pasta de dados em uso: o lembrete ao fechar (com --ao-fechar: a estação
 que o chamou ainda está fechando, e a cópia espera que ela solte as tabelas; a estação dá o seu
 número de processo em VESTRINA_ESTACAO_FECHANDO, e a cópia espera que ele termine) e o botão de
@@ -69,7 +75,9 @@ vira uma pasta no disco do sistema. Só o destino da pasta pessoal é criado.
 Saída: 0 cópia (ou restauração) feita, ou feita há pouco por outra estação, ao fechar; 1 erro
 (pasta, disco, destino, cópia danificada); 2 sistema em uso (uma estação, ou uma restauração) ou
 outra cópia sendo feita no mesmo destino, nada copiado (nem restaurado); 3 gravação ou
-restauração interrompida na pasta, nada copiado; 4 rodado como root: nada lido nem feito. O
+restauração interrompida na pasta, nada copiado; 4 rodado como root: nada lido nem feito; 5
+argumentos não entendidos: nada feito. Uma restauração só sai com 2 sem nada apagado e sem marca;
+depois de apagar algo, o que a para sai com 1 e o comando que a completa. O
 resultado de uma cópia também vai para "backup.log" no destino (quando ele existe) e, sem
 terminal, para uma janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou.
 Um nome de arquivo que não é UTF-8 é dito com o byte escrito como "\\xff".

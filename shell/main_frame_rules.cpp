@@ -6,6 +6,7 @@
 
 #include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
+#include "platform/files/shown_name.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/restore_mark.h"
@@ -96,7 +97,8 @@ QString statusHelpText()
 
 QString statusDataFolderText(const QString& dataFolderText)
 {
-    return QStringLiteral("Usando base de dados em: ") + clipped(dataFolderText);
+    return QStringLiteral("Usando base de dados em: ")
+        + clipped(platform::files::shownPath(dataFolderText));
 }
 
 bool enterAsTabSetting(platform::tables::Table<startup::UsuarioRecord>& usuario)

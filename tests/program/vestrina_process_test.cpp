@@ -108,6 +108,26 @@ QStringList tableFilesUnder(const QString& folder)
 
 } // namespace
 
+// A data folder whose name holds an escape sequence and a line separator (a shop user named
+// it): the program names it on its output escaped, as the messages do, so that nothing of the
+// name reaches the terminal that started it as a sequence or a line of its own.
+TEST(VestrinaProgram, namesTheDataFolderOnItsOutputEscaped)
+{
+    Install install;
+    install.data = install.root.file(QStringLiteral("da\x1b[2Jdos") + QChar(0x2028)
+                                     + QStringLiteral("loja"));
+    install.preserve(1);
+    QDir().mkpath(install.data);
+    const Outcome run = install.run({QStringLiteral("--sair-apos-abrir")});
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("pasta de dados: ") + install.root.path()
+                                    + QStringLiteral("/da\\x1b[2Jdos\\u2028loja")))
+        << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QLatin1Char('\x1b'))) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QChar(0x2028))) << run.output.toStdString();
+}
+
 TEST(VestrinaProgram, opensThePreservedDataFolderAndReachesItsLogin)
 {
     Install install;

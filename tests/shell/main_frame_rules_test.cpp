@@ -82,6 +82,29 @@ TEST(MainFrameRules, backgroundNamesTheSystemAndItsRelease)
               QStringLiteral("Usando base de dados em: /dados/loja/"));
 }
 
+// The status bar names the data folder as the messages name a path: a control or a line
+// separator in it is escaped, never drawn (an escape sequence, a line broken in two).
+TEST(MainFrameRules, theStatusBarShowsTheDataFolderEscaped)
+{
+    struct Case {
+        const char* what;
+        QString folder;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"separador de linha", QStringLiteral("/dados/lo") + QChar(0x2028) + QStringLiteral("ja/"),
+         QStringLiteral("/dados/lo\\u2028ja/")},
+        {"sequência de escape", QStringLiteral("/dados/\x1b[31mloja/"),
+         QStringLiteral("/dados/\\x1b[31mloja/")},
+        {"nova linha", QStringLiteral("/dados/a\nb/"), QStringLiteral("/dados/a\\x0ab/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(statusDataFolderText(c.folder),
+                  QStringLiteral("Usando base de dados em: ") + c.shown);
+    }
+}
+
 TEST(MainFrameRules, closingFilesKeepWhatOtherProgramsWrote)
 {
     test_support::DataFolder folder;

@@ -321,9 +321,10 @@ TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
 }
 
 // Every command a message gives (the restore to repeat, told by a copy of a marked folder; the
-// restore stopped as it put the copy in; the copy changed during the restore) names each path as
-// one shell word, whatever the folder's and the copy's names hold: "$(…)", backquotes, both
-// quotes, a backslash, a newline, U+2028, a leading "-". Each is typed in bash by the folder's
+// restore stopped as it put the copy in; the copy changed during the restore) stands on a line of
+// its own, and names each path as one shell word, whatever the folder's and the copy's names
+// hold: "$(…)", backquotes, both quotes, a backslash, a newline, U+2028, a leading "-" (a copy
+// named "-rf" given as "./-rf"). Each line is typed in bash by the folder's
 // owner, with the script replaced by a stand-in that notes its arguments: it gets exactly the
 // option and the paths, and nothing else runs.
 TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
@@ -371,7 +372,7 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
         EXPECT_TRUE(at >= 0 && end > at) << said.toStdString();
         return at < 0 || end < at ? QString() : said.mid(at + before.size(), end - at - before.size());
     };
-    const QString typed = QStringLiteral("digite no terminal: ");
+    const QString typed = QStringLiteral("digite no terminal:\n");
     struct Given {
         const char* what;
         QString command;
@@ -383,21 +384,31 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
     // marked, the command to repeat it.
     const ScriptRun stopped = withMoves(QStringLiteral("restore_file:1:antes:chmod 000 \"$ALVO\""));
     EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
-    given.push_back({"a restauração parada", commandIn(stopped.err, typed, QStringLiteral(").\n")),
+    given.push_back({"a restauração parada", commandIn(stopped.err, typed, QStringLiteral("\n")),
                      {QStringLiteral("--restaurar"), copy, data}});
     ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0644), 0);
     // A copy of the marked folder, refused.
     const ScriptRun marked = run({QStringLiteral("--destino"), destination, data});
     EXPECT_EQ(marked.exitCode, 3) << marked.err.toStdString();
     given.push_back({"a cópia da pasta marcada",
-                     commandIn(marked.err, typed, QStringLiteral("); se essa cópia")),
+                     commandIn(marked.err, typed, QStringLiteral("\nSe essa cópia")),
                      {QStringLiteral("--restaurar"), copy, data}});
     // The copy changed during the restore: another copy in place of COPIA.
     const ScriptRun changed =
         withMoves(QStringLiteral("restore_file:1:antes:echo mudada >> \"$ALVO\""));
     EXPECT_EQ(changed.exitCode, 1) << changed.err.toStdString();
-    given.push_back({"a cópia mudada", commandIn(changed.err, typed, QStringLiteral(", com essa")),
+    given.push_back({"a cópia mudada", commandIn(changed.err, typed, QStringLiteral("\nPonha nele")),
                      {QStringLiteral("--restaurar"), QStringLiteral("COPIA"), data}});
+    // A mark naming a copy whose name starts with "-" (one the shop user wrote by hand): given
+    // as "./-rf", never as a word the script would take for an option.
+    const QString mark = QDir(data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    test_support::writeAll(mark, "{\"formato\": 2, \"copia\": \"-rf\"}\n");
+    ASSERT_EQ(::chown(QFile::encodeName(mark).constData(), ShopUser, ShopGroup), 0);
+    const ScriptRun dashed = run({QStringLiteral("--destino"), destination, data});
+    EXPECT_EQ(dashed.exitCode, 3) << dashed.err.toStdString();
+    given.push_back({"a marca com uma cópia que começa com \"-\"",
+                     commandIn(dashed.err, typed, QStringLiteral("\nSe essa cópia")),
+                     {QStringLiteral("--restaurar"), QStringLiteral("./-rf"), data}});
 
     // The stand-in notes its arguments, each ended by a NUL.
     const QString noted = base.file(QStringLiteral("argumentos"));

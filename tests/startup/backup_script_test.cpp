@@ -1985,9 +1985,9 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
                 EXPECT_TRUE(copy.err.contains(QStringLiteral(
                     "tem uma restauração que não terminou (o arquivo \"RESTAURACAO.INCOMPLETA\" "
                     "nela): ela tem parte do que tinha e parte de uma cópia. Repita a "
-                    "restauração da cópia \"%1\" (na sessão do usuário %2, dono da pasta: "
+                    "restauração da cópia \"%1\", na sessão do usuário %2, dono da pasta: "
                     "entre no computador como esse usuário, não com su a partir do terminal do "
-                    "root, e digite no terminal: %3); se essa cópia não existe mais, restaure "
+                    "root, e digite no terminal:\n%3\nSe essa cópia não existe mais, restaure "
                     "outra cópia")
                                                     .arg(QFileInfo(f.copy).canonicalFilePath(),
                                                          accountName(::geteuid() == 0
@@ -2405,7 +2405,7 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
     const ScriptRun refusedCopy = backUp(data, QDir(backupDisk).filePath(QStringLiteral("danificada")));
     EXPECT_EQ(refusedCopy.exitCode, 3) << refusedCopy.err.toStdString();
     const QString command = restoreCommand(copy, data);
-    EXPECT_TRUE(refusedCopy.err.contains(QStringLiteral("digite no terminal: %1)").arg(command)))
+    EXPECT_TRUE(refusedCopy.err.contains(QStringLiteral("digite no terminal:\n%1\n").arg(command)))
         << refusedCopy.err.toStdString();
     const ScriptRun completed = sh(runnableCommand(command));
     EXPECT_EQ(completed.exitCode, 0) << completed.err.toStdString();
@@ -2879,7 +2879,7 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
     EXPECT_TRUE(stopped.err.contains(
         QStringLiteral("'%1' --restaurar 'COPIA' '%2'").arg(scriptWord(), f.data)))
         << stopped.err.toStdString();
-    EXPECT_TRUE(stopped.err.endsWith(QStringLiteral(", com essa cópia no lugar de COPIA).\n")))
+    EXPECT_TRUE(stopped.err.endsWith(QStringLiteral("\nPonha nele essa cópia no lugar de COPIA.\n")))
         << stopped.err.toStdString();
     EXPECT_FALSE(stopped.err.contains(QStringLiteral("não foi mudada"))) << stopped.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
@@ -3099,24 +3099,25 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
     struct Case {
         const char* what;
         uid_t owner;
-        QString said;   // what the refusal puts between brackets ("%1": the command)
+        QString said;   // what follows the copy's name, up to the next sentence ("%2": the
+                        // command, on a line of its own)
     };
     const Case cases[] = {
         {"uma pasta do usuário da loja", ShopUser,
-         QStringLiteral("na sessão do usuário %1, dono da pasta: entre no computador como esse "
-                        "usuário, não com su a partir do terminal do root, e digite no terminal: "
-                        "%2")
+         QStringLiteral(", na sessão do usuário %1, dono da pasta: entre no computador como esse "
+                        "usuário, não com su a partir do terminal do root, e digite no terminal:"
+                        "\n%2\nSe essa cópia")
              .arg(shop)},
         {"uma pasta de outro usuário", 1,
-         QStringLiteral("só o usuário %1, dono da pasta, pode repeti-la: entre no computador "
+         QStringLiteral(" (só o usuário %1, dono da pasta, pode repeti-la: entre no computador "
                         "como esse usuário (não com su a partir do terminal do root) e rode a "
                         "cópia ou a restauração, que mostra o comando, ou peça ao administrador "
-                        "do computador")
+                        "do computador). Se essa cópia")
              .arg(accountName(1))},
         {"uma pasta do root", 0,
-         QStringLiteral("a pasta é do root, e este script não roda como root: peça ao "
+         QStringLiteral(" (a pasta é do root, e este script não roda como root: peça ao "
                         "administrador do computador que dê a pasta ao usuário do sistema da "
-                        "loja")},
+                        "loja). Se essa cópia")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -3133,7 +3134,7 @@ TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
         const ScriptRun copy = backUp(f.data, elsewhere);
         EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString() << copy.err.toStdString();
         const QString command = restoreCommand(f.copy, f.data);
-        EXPECT_TRUE(copy.err.contains(QStringLiteral("Repita a restauração da cópia \"%1\" (%2);")
+        EXPECT_TRUE(copy.err.contains(QStringLiteral("Repita a restauração da cópia \"%1\"%2")
                                           .arg(QFileInfo(f.copy).canonicalFilePath(),
                                                c.said.contains(QStringLiteral("%2"))
                                                    ? c.said.arg(command)

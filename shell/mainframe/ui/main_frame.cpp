@@ -23,6 +23,8 @@
 #include "startup/tables/blobs.h"
 #include "startup/tables/usuario.h"
 
+#include "platform/files/shown_name.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,10 +56,12 @@ namespace {
 constexpr int TrayRetryMs = 5000;
 
 // The title with the data folder in use after it, so the operator sees which shop's data the
-// program works on.
+// program works on: escaped as the messages show a name (a line separator in it would break
+// the title).
 QString titleWithFolder(const VersionInfo& version, const QString& dataFolder)
 {
-    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(dataFolder.trimmed()));
+    const QString folder = platform::files::shownPath(
+        QDir::toNativeSeparators(QDir::cleanPath(dataFolder.trimmed())));
     if (dataFolder.trimmed().isEmpty())
         return frameTitle(version);
     return frameTitle(version) + QStringLiteral(" - Pasta de dados: ") + folder;

@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -163,6 +164,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 private slots:
     void frameOpensWithLoggedOperatorAndShowsMenu();
+    void titleAndStatusBarShowTheDataFolderEscaped();
     void restrictedOperatorFindsDeniedEntriesDisabled();
     void loginOrAccessFailureEndsFrameBeforeItsWindow();
     void procedureWithoutAccessClosesWithAccessMessage();
@@ -222,6 +224,31 @@ void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
     QCOMPARE(shop.logouts, 1);
     // The operator of the run before comes back (the login handle stack).
     QCOMPARE(shop.app.operatorSession.login, QStringLiteral("gerente"));
+}
+
+// A data folder whose name holds a line separator and an escape sequence (a shop user named
+// it): the title and the status bar name it as the messages do, escaped, on one line.
+void MainFrameTest::titleAndStatusBarShowTheDataFolderEscaped()
+{
+    Shop shop;
+    const QString name = QStringLiteral("lo") + QChar(0x2028) + QStringLiteral("ja\x1b[31m");
+    QVERIFY(QDir(shop.programFolder.path()).mkpath(name));
+    shop.app.folders.data = shop.programFolder.file(name);
+    const QString shown = QDir::toNativeSeparators(shop.programFolder.path())
+        + QStringLiteral("/lo\\u2028ja\\x1b[31m");
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QCOMPARE(frame.windowTitle(),
+             frameTitle(shop.app.version) + QStringLiteral(" - Pasta de dados: ") + shown);
+    QStringList status;
+    for (const QLabel* label : frame.statusBar()->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Usando base de dados em: ")))
+            status << label->text();
+    QCOMPARE(status.size(), 1);
+    QVERIFY2(status.front().startsWith(QStringLiteral("Usando base de dados em: ") + shown),
+             qPrintable(status.front()));
+    QVERIFY(!status.front().contains(QChar(0x2028)));
+    QVERIFY(frame.close());
 }
 
 void MainFrameTest::restrictedOperatorFindsDeniedEntriesDisabled()
