@@ -224,7 +224,7 @@ TEST(BackupScriptRestoreEdges, aFolderUnderTheRecordsNameIsTheShopsOwn)
 
 // A copy's list is read strictly and checked whole before anything is removed: a folder named
 // without its parent, an absolute path, ".", "..", a size past a double or that is no whole
-// number, 100,000 nested arrays: each refused as a copy that does not match its list, with
+// number, a file given by a name in place of its object, 100,000 nested arrays: each refused as a copy that does not match its list, with
 // nothing of the folder changed, no mark and no traceback.
 TEST(BackupScriptRestoreEdges, aCopysListNotReadStrictlyIsRefusedBeforeAnythingIsRemoved)
 {
@@ -254,6 +254,13 @@ TEST(BackupScriptRestoreEdges, aCopysListNotReadStrictlyIsRefusedBeforeAnythingI
         const qsizetype end = changed.indexOf(',', at);
         return changed.replace(at, end - at, "\"tamanho\": " + size);
     };
+    const auto withFileEntry = [&](const QJsonValue& entry) {
+        QJsonObject list = QJsonDocument::fromJson(listed).object();
+        QJsonArray files = list.value(QStringLiteral("arquivos")).toArray();
+        files.append(entry);
+        list.insert(QStringLiteral("arquivos"), files);
+        return QJsonDocument(list).toJson();
+    };
     const QString notRead = QStringLiteral("a lista não pode ser lida (não é a lista que a cópia "
                                            "grava)");
     const QString notInside = QStringLiteral("a lista nomeia como pasta \"%1\", que não é um "
@@ -271,6 +278,8 @@ TEST(BackupScriptRestoreEdges, aCopysListNotReadStrictlyIsRefusedBeforeAnythingI
         {"FOTOS/../FOTOS", withFolder("FOTOS/../FOTOS"),
          notInside.arg(QStringLiteral("FOTOS/../FOTOS"))},
         {"tamanho 1e999", firstSize("1e999"), notRead},
+        {"um arquivo dado por um nome, não por um objeto",
+         withFileEntry(QStringLiteral("SERVICO.TPS")), notRead},
         {"tamanho true", firstSize("true"),
          QStringLiteral("a lista não dá o tamanho de \"%1\" como um número de bytes").arg(firstFile)},
         {"100.000 listas aninhadas",
@@ -286,8 +295,8 @@ TEST(BackupScriptRestoreEdges, aCopysListNotReadStrictlyIsRefusedBeforeAnythingI
     }
 }
 
-// A destination's record ("backup.lck") that is not one the copy writes, a count past a double
-// or 30,000 nested brackets, counts as empty: the copy into that destination is made, by hand
+// A destination's record ("backup.lck") that is not one the copy writes, a count past a double,
+// 30,000 nested brackets or a list in place of the object, counts as empty: the copy into that destination is made, by hand
 // and at closing, and the record is written anew.
 TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
 {
@@ -298,6 +307,7 @@ TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
     const Case cases[] = {
         {"{\"fila\": 1e999}", "{\"fila\": 1e999}"},
         {"30.000 colchetes", QByteArray(30000, '[') + QByteArray(30000, ']')},
+        {"uma lista, não um objeto", "[{\"fila\": 2}]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,316 @@
+// What each exit status of the backup command means, as the documents give them: arguments it
+// does not take end with words of its own and status 5 (2 is "in use"); a restore ends with 2
+// only with nothing removed and no mark left, and once anything is removed whatever stops it is
+// a stopped restore (status 1, the folder marked, the command that completes it); a station at
+// work on a table the copy brings meets it held; a copy that does not fit on the data folder's
+// disk is refused before anything is removed.
+#include "tests/startup/backup_script_runs.h"
+#include "tests/startup/whole_orders.h"
+#include "tests/support/files.h"
+#include "tests/support/shared_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace startup_test;
+
+namespace {
+
+const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
+
+// The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
+ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
+{
+    return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                          QStringList{sharedCopy(QStringLiteral(BACKUP_WITH_MOVES))} << moves
+                                                                                     << backupScript()
+                                                                                     << arguments);
+}
+
+// The copy of `data` the script makes into `destination`; empty when none was made.
+QString copyOf(const QString& data, const QString& destination)
+{
+    const ScriptRun made =
+        runToEnd(backupScript(), {QStringLiteral("--destino"), destination, data});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QStringList found = copies(destination);
+    return found.size() == 1 ? QDir(destination).filePath(found.front()) : QString();
+}
+
+// The entries without the tables' lock files (files, which a restore keeps and makes).
+Entries withoutLocks(Entries entries)
+{
+    std::erase_if(entries, [](const auto& entry) {
+        return entry.first.endsWith(QStringLiteral(".lck")) && S_ISREG(std::get<2>(entry.second));
+    });
+    return entries;
+}
+
+// The command line a message gives, on the line after the words that lead to it.
+QString commandLine(const QString& said)
+{
+    const QString lead = QStringLiteral("digite no terminal:\n");
+    const qsizetype at = said.indexOf(lead);
+    if (at < 0)
+        return {};
+    return said.mid(at + lead.size()).section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+// Arguments the script does not take end in Portuguese, with the usage and status 5, before
+// anything is read or made: never argparse's English, nor its status 2, which the documents give
+// to a system in use. An option given in part ("--dest") is no option.
+TEST(BackupScriptStatuses, argumentsNotTakenEndWithWordsAndAStatusOfTheirOwn)
+{
+    ShopServer server;
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"opção que não existe", {QStringLiteral("--copiar"), server.data},
+         QStringLiteral("a opção \"--copiar\" não existe")},
+        {"opção dada em parte",
+         {QStringLiteral("--dest"), server.destination, server.data},
+         QStringLiteral("a opção \"--dest\" não existe")},
+        {"--destino sem valor", {server.data, QStringLiteral("--destino")},
+         QStringLiteral("a opção --destino pede um valor, no argumento seguinte (um nome que "
+                        "começa com \"-\" é dado como \"./-…\")")},
+        {"cópia que começa com -",
+         {QStringLiteral("--restaurar"), QStringLiteral("-rf"), server.data},
+         QStringLiteral("a opção --restaurar pede um valor, no argumento seguinte (um nome que "
+                        "começa com \"-\" é dado como \"./-…\")")},
+        {"uma pasta a mais", {server.data, server.media},
+         QStringLiteral("há argumentos demais (\"%1\")").arg(server.media)},
+        {"--restaurar com --destino",
+         {QStringLiteral("--restaurar"), server.destination, QStringLiteral("--destino"),
+          server.destination, server.data},
+         QStringLiteral("--restaurar não se usa com --destino nem com --ao-fechar")},
+    };
+    const Entries before = entriesOf(server.base.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScriptRun run = runToEnd(backupScript(), c.arguments);
+        EXPECT_EQ(run.exitCode, 5) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("Os argumentos não foram entendidos: %1. Nada foi "
+                                          "feito.\nUso:\n"
+                                          "  backup.py [--destino PASTA] [--ao-fechar] "
+                                          "[PASTA_DE_DADOS]\n"
+                                          "  backup.py --restaurar COPIA PASTA_DE_DADOS\n")
+                               .arg(c.cause));
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_EQ(entriesOf(server.base.path()), before);
+    }
+}
+
+// A file of a station's made during the emptying, once something is already removed (in a
+// sub-folder the emptying has not reached yet): the restore stops as any failure stops it, with
+// status 1, the folder marked and the command that completes it on a line of its own; never
+// status 2, which says nothing was removed. The command, typed, completes the restore.
+TEST(BackupScriptStatuses, aFileMadeOnceTheEmptyingRemovedSomethingIsARestoreStopped)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the shop user's station beside a restore is played from root";
+    ShopServer server;
+    const QString copy = copyOf(server.data, server.destination);
+    ASSERT_FALSE(copy.isEmpty());
+    const QString made = QDir(server.data).filePath(QStringLiteral("sub/NOVA.TPS"));
+    const ScriptRun run =
+        runWithMoves({QStringLiteral("remove_entry:1:depois:printf 'linha' > '%1'").arg(made)},
+                     {QStringLiteral("--restaurar"), copy, server.data});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("A restauração parou: \"%1\"").arg(made)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("A pasta de dados %1 ficou em parte apagada, "
+                                                "marcada como restauração incompleta")
+                                     .arg(server.data)))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Nada foi restaurado"))) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
+    const QString command = commandLine(run.err);
+    ASSERT_FALSE(command.isEmpty()) << run.err.toStdString();
+    const ScriptRun typed = runToEnd(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+         QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), command});
+    EXPECT_EQ(typed.exitCode, 0) << command.toStdString() << typed.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
+    EXPECT_EQ(dataFiles(server.data), dataFiles(copy));
+}
+
+// A station that opens, while the folder is emptied, a table the copy brings and the folder
+// lacks (its opening began before the restore held the tables) finds it held with the folder's
+// own, from before the mark: it makes nothing, and the restore puts the copy's table in place,
+// never stopping on a table "already there" where nothing of the copy is in yet.
+TEST(BackupScriptStatuses, aTableTheCopyBringsIsHeldBeforeTheFolderIsEmptied)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the shop user's station beside a restore is played from root";
+    ShopServer server;
+    const QString copy = copyOf(server.data, server.destination);
+    ASSERT_FALSE(copy.isEmpty());
+    for (const char* name : {"SERVICO.TPS", "SERVICO.TPS.lck"})
+        QFile::remove(QDir(server.data).filePath(QString::fromLatin1(name)));
+    ASSERT_FALSE(QFileInfo::exists(QDir(server.data).filePath(QStringLiteral("SERVICO.TPS"))));
+    // The station opens the orders' table once, and gives up when it is in use.
+    const QString station = sharedCopy(QStringLiteral(OPENING_CHILD));
+    const ScriptRun run = runWithMoves(
+        {QStringLiteral("remove_entry:1:depois:printf 'vai\\n' | '%1' '%2' SERVICO "
+                        "> /dev/null 2>&1; true")
+             .arg(station, server.data)},
+        {QStringLiteral("--restaurar"), copy, server.data});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(dataFiles(server.data), dataFiles(copy));
+    EXPECT_FALSE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
+}
+
+// A copy larger than the room the data folder's disk will have (what is free there, with what
+// the emptying gives back) is refused before anything is removed: "Nada foi restaurado", the
+// folder as it was.
+TEST(BackupScriptStatuses, aCopyThatDoesNotFitIsRefusedBeforeAnythingIsRemoved)
+{
+    test_support::SharedFolder base;
+    const QString disk = base.file(QStringLiteral("disco"));
+    test_support::SmallDisk small(disk, 1 << 20);
+    if (!small.active())
+        GTEST_SKIP() << "a disk of its own needs root";
+    const QString origin = base.file(QStringLiteral("origem"));
+    const QString destination = base.file(QStringLiteral("backup"));
+    const QString data = QDir(disk).filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(origin) && QDir().mkpath(destination) && QDir().mkpath(data));
+    startup_test::seedWholeOrders(origin, 2);
+    test_support::writeAll(QDir(origin).filePath(QStringLiteral("FOTOS/GRANDE.JPG")),
+                           QByteArray(3 << 20, 'f'));
+    startup_test::seedWholeOrders(data, 2);
+    ASSERT_TRUE(giveTree(base.path(), ShopUser, ShopGroup));
+    const QString copy = copyOf(origin, destination);
+    ASSERT_FALSE(copy.isEmpty());
+    const Entries before = withoutLocks(entriesOf(data));
+    const ScriptRun run = runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("A cópia \"%1\" não cabe no disco da pasta de "
+                                                  "dados \"%2\"")
+                                       .arg(copy, data)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("Nada foi restaurado.\n"))) << run.err.toStdString();
+    EXPECT_EQ(withoutLocks(entriesOf(data)), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(RestoreMark)));
+}
+
+// The crontab line the README and BACKUP.md give (the same line in both): five time fields, an
+// hour of the night, then the installed script with "--destino" naming the copy disk and the
+// data folder. Run as cron runs it (the shop's user, no terminal, no display), with this test's
+// folders in place of the example's, it makes the copy, and its outcome is in backup.log in the
+// destination.
+TEST(BackupScriptStatuses, theDocumentsCrontabLineCopiesAndLogsWithoutADisplay)
+{
+    const QRegularExpression line(QStringLiteral(
+        "\n    (\\d{1,2}) (\\d{1,2}) \\* \\* \\* (/opt/vestrina/bin/backup\\.py --destino (\\S+) "
+        "(\\S+))\n"));
+    QStringList found;
+    for (const char* document : {README_FILE, BACKUP_DOC_FILE}) {
+        const QString text = QString::fromUtf8(test_support::readAll(QString::fromUtf8(document)));
+        EXPECT_TRUE(text.contains(QStringLiteral("crontab -e"))) << document;
+        const QRegularExpressionMatch m = line.match(text);
+        ASSERT_TRUE(m.hasMatch()) << document;
+        EXPECT_LT(m.captured(1).toInt(), 60);
+        EXPECT_LT(m.captured(2).toInt(), 24);
+        EXPECT_EQ(m.captured(4), QStringLiteral("/media/backup"));
+        EXPECT_EQ(m.captured(5), QStringLiteral("/srv/vestrina/dados"));
+        found << m.captured(0);
+    }
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0], found[1]);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "cron's run as the shop's user is played from root";
+    ShopServer server;
+    QString command = line.match(found[0]).captured(3);
+    command.replace(QStringLiteral("/opt/vestrina/bin/backup.py"), backupScript());
+    command.replace(QStringLiteral("/media/backup"), server.destination);
+    command.replace(QStringLiteral("/srv/vestrina/dados"), server.data);
+    QProcessEnvironment env;   // cron's: no display, no terminal
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), server.base.path());
+    const ScriptRun run = runToEnd(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+         QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
+         command + QStringLiteral(" < /dev/null")},
+        env);
+    EXPECT_EQ(run.exitCode, 0) << command.toStdString() << run.err.toStdString();
+    ASSERT_EQ(copies(server.destination).size(), 1);
+    const QByteArray log =
+        test_support::readAll(QDir(server.destination).filePath(QStringLiteral("backup.log")));
+    EXPECT_TRUE(QString::fromUtf8(log).contains(
+        QStringLiteral("Cópia de segurança feita em %1/%2")
+            .arg(server.destination, copies(server.destination).front())))
+        << log.toStdString();
+}
+
+// A destination's record whose queue count is negative (written by hand, or damaged) counts
+// from 0: a closing run that joins the queue is the first in it, and a copy the record notes
+// from before it joined (queue number 0) is not one made for it, so it makes its own. Counted
+// as it stands, the run would be number -4, and take that old copy as made since.
+TEST(BackupScriptStatuses, aNegativeQueueCountCountsFromNothing)
+{
+    test_support::SharedFolder base;
+    const QString destination = base.file(QStringLiteral("backup"));
+    const QString data = base.file(QStringLiteral("dados"));
+    const QString old = QStringLiteral("VESTRINA-2026-01-01-120000");
+    ASSERT_TRUE(QDir().mkpath(QDir(destination).filePath(old)) && QDir().mkpath(data));
+    test_support::writeAll(QDir(destination).filePath(QStringLiteral("backup.lck")),
+                           QStringLiteral("{\"fila\": -5, \"copia\": {\"pasta\": \"%1\", "
+                                          "\"nome\": \"%2\", \"fila\": 0}}\n")
+                               .arg(QFileInfo(data).canonicalFilePath(), old)
+                               .toUtf8());
+    const char* const joining = R"(
+import importlib.util, os, sys
+found = importlib.util.spec_from_file_location("backup", sys.argv[1])
+backup = importlib.util.module_from_spec(found)
+found.loader.exec_module(backup)
+destination, data = sys.argv[2:4]
+class Data:
+    real = data
+fd = os.open(os.path.join(destination, "backup.lck"), os.O_RDWR)
+place = backup.join_queue(fd)
+print(place, backup.copy_made_since(fd, Data, destination, place))
+)";
+    const ScriptRun run =
+        runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                 {QStringLiteral("-c"), QString::fromLatin1(joining), backupScript(), destination,
+                  QFileInfo(data).canonicalFilePath()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("1 None\n"));
+}
+
+// A folder under the mark's name that keeps a table's lock file (a station's, which the restore
+// never removes) cannot give the mark its place: the restore says why in words (errno 39,
+// "a pasta não está vazia"), never by the system's number, and removes nothing.
+TEST(BackupScriptStatuses, aFolderUnderTheMarksNameThatCannotBeEmptiedIsSaidInWords)
+{
+    ShopServer server;
+    const QString copy = copyOf(server.data, server.destination);
+    ASSERT_FALSE(copy.isEmpty());
+    const QString underMark = QDir(server.data).filePath(RestoreMark);
+    test_support::writeAll(QDir(underMark).filePath(QStringLiteral("T01.TPS.lck")), "");
+    ASSERT_TRUE(giveTree(server.data, ShopUser, ShopGroup));
+    const Entries before = withoutLocks(entriesOf(server.data));
+    const ScriptRun run =
+        runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, server.data});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("Não foi possível restaurar: não foi possível apagar "
+                                      "\"%1\" (a pasta não está vazia). Nada foi restaurado.\n")
+                           .arg(underMark));
+    EXPECT_EQ(withoutLocks(entriesOf(server.data)), before);
+}
