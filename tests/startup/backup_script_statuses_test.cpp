@@ -149,28 +149,40 @@ TEST(BackupScriptStatuses, aFileMadeOnceTheEmptyingRemovedSomethingIsARestoreSto
     EXPECT_EQ(dataFiles(server.data), dataFiles(copy));
 }
 
-// A station that opens, while the folder is emptied, a table the copy brings and the folder
-// lacks (its opening began before the restore held the tables) finds it held with the folder's
-// own, from before the mark: it makes nothing, and the restore puts the copy's table in place,
-// never stopping on a table "already there" where nothing of the copy is in yet.
+// A station whose start looked at the folder before the restore marked it, and that makes a
+// table the copy brings and the folder lacks (the closed-dates table, made on its first use)
+// while the folder is emptied: the restore holds the copy's tables with the folder's own before
+// the mark, so the station cannot take the table's creation (it never says "criando") and makes
+// nothing; the restore puts the copy's table in place. Never a table's creation taken by a
+// station in a folder being emptied, which stops the restore where nothing of the copy is in yet.
 TEST(BackupScriptStatuses, aTableTheCopyBringsIsHeldBeforeTheFolderIsEmptied)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the shop user's station beside a restore is played from root";
     ShopServer server;
+    const QString station = sharedCopy(QStringLiteral(OPENING_CHILD));
+    // The station's creation, as the shop's user: it takes the creation, then makes the table.
+    const QString creation =
+        QStringLiteral("printf 'cria\\n' | '%1' '%2' FECHAMENTO criando").arg(station, server.data);
+    const ScriptRun first = runToEnd(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=%1").arg(ShopUser), QStringLiteral("--regid=%1").arg(ShopGroup),
+         QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"), creation});
+    ASSERT_EQ(first.exitCode, 0) << first.out.toStdString() << first.err.toStdString();
+    const QString table = QDir(server.data).filePath(QStringLiteral("FECHAMEN.TPS"));
+    ASSERT_TRUE(QFileInfo::exists(table));
     const QString copy = copyOf(server.data, server.destination);
     ASSERT_FALSE(copy.isEmpty());
-    for (const char* name : {"SERVICO.TPS", "SERVICO.TPS.lck"})
-        QFile::remove(QDir(server.data).filePath(QString::fromLatin1(name)));
-    ASSERT_FALSE(QFileInfo::exists(QDir(server.data).filePath(QStringLiteral("SERVICO.TPS"))));
-    // The station opens the orders' table once, and gives up when it is in use.
-    const QString station = sharedCopy(QStringLiteral(OPENING_CHILD));
+    ASSERT_TRUE(QFile::remove(table));
+    QFile::remove(table + QStringLiteral(".lck"));
+
+    const QString said = QDir(server.media).filePath(QStringLiteral("estacao.txt"));
     const ScriptRun run = runWithMoves(
-        {QStringLiteral("remove_entry:1:depois:printf 'vai\\n' | '%1' '%2' SERVICO "
-                        "> /dev/null 2>&1; true")
-             .arg(station, server.data)},
+        {QStringLiteral("remove_entry:1:depois:%1 > '%2' 2>&1; true").arg(creation, said)},
         {QStringLiteral("--restaurar"), copy, server.data});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(said));
+    EXPECT_FALSE(test_support::readAll(said).contains("criando")) << test_support::readAll(said).toStdString();
     EXPECT_EQ(dataFiles(server.data), dataFiles(copy));
     EXPECT_FALSE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
 }
