@@ -1089,8 +1089,9 @@ RECORD_READ_LIMIT = 1 << 16
 def destination_record(fd, change=None):
     """What the destination's lock file records, read under its guard (read_strict_json); with
     `change`, changed by it and written back under the same guard. A record not understood (not
-    one object, too large, nested too deep, a number past a double) counts as empty: it never
-    stops a copy, and the next record written replaces it."""
+    one object, too large, nested too deep, a number past a double or past WHOLE_MAX, a queue
+    count below 0) counts as empty: it never stops a copy, and the next record written replaces
+    it; what is written back is never a number past WHOLE_MAX + 1."""
     set_lock(fd, fcntl.F_WRLCK if change else fcntl.F_RDLCK, RECORD, wait=True)
     try:
         try:
@@ -1098,7 +1099,7 @@ def destination_record(fd, change=None):
             record = read_strict_json(raw, RECORD_READ_LIMIT) if raw.strip() else {}
         except NotUnderstood:
             record = {}
-        if not isinstance(record, dict):
+        if not isinstance(record, dict) or not counts_understood(record):
             record = {}
         if change:
             change(record)
@@ -1110,6 +1111,17 @@ def destination_record(fd, change=None):
         return record
     finally:
         set_lock(fd, fcntl.F_UNLCK, RECORD)
+
+
+def counts_understood(record):
+    """Whether the queue counts of a destination's record (its own, and its last copy's) are
+    counts a run can have written: none is a whole number below 0 (bounded_whole already
+    refused one past WHOLE_MAX). A count of another type is read as 0, as before."""
+    made = record.get("copia")
+    for value in (record.get("fila"), made.get("fila") if isinstance(made, dict) else None):
+        if is_whole(value) and value < 0:
+            return False
+    return True
 
 
 def count(record, key):
@@ -1823,11 +1835,27 @@ def refuse_constant(name):
     raise ValueError(name)
 
 
-def read_strict_json(raw, limit, whole=int):
+# The largest whole number read back: past it a double (the programs read every number as one)
+# no longer holds each whole number, and no count or size of a shop's gets near it.
+WHOLE_MAX = 1 << 53
+
+
+def bounded_whole(text):
+    """A whole number of JSON text, refused (ValueError) past WHOLE_MAX either way: read before
+    it is made, so that no number of thousands of digits is ever made nor written back."""
+    if len(text.lstrip("-")) > len(str(WHOLE_MAX)):
+        raise ValueError(text[:20])
+    value = int(text)
+    if abs(value) > WHOLE_MAX:
+        raise ValueError(text)
+    return value
+
+
+def read_strict_json(raw, limit, whole=bounded_whole):
     """The value of the JSON text `raw`, read strictly: at most `limit` bytes, ASCII, nested no
     deeper than JSON_NESTING_LIMIT, standard JSON only (no NaN nor Infinity), every number
-    finite; a number without fraction nor exponent read by `whole` (an int; the mark reads every
-    number as a double, as the programs do). NotUnderstood otherwise: never a traceback."""
+    finite; a number without fraction nor exponent read by `whole` (an int no further from 0
+    than WHOLE_MAX; the mark reads every number as a double, as the programs do). NotUnderstood otherwise: never a traceback."""
     if len(raw) > limit:
         raise NotUnderstood("too large")
     if json_depth(raw) > JSON_NESTING_LIMIT:
@@ -2022,6 +2050,18 @@ LIST_READ_LIMIT = 1 << 26
 DIGEST = re.compile(r"^[0-9a-f]{64}$")
 
 
+# The most bytes a copy's list takes for one file or folder besides its name, as write_copy_list
+# writes it (the size of the largest file, the digest, the keys and the blanks), and for the rest.
+LIST_ENTRY_BYTES, LIST_FRAME_BYTES = 256, 1024
+
+
+def list_size_bound(files, folders):
+    """The most bytes the list of a copy holding `files` and `folders` (their paths in it) can
+    take: each byte of a name escaped ("\\u00e7", "\\udcff" …), six characters at most."""
+    return LIST_FRAME_BYTES + sum(LIST_ENTRY_BYTES + 6 * path_length(name)
+                                  for name in list(files) + list(folders))
+
+
 def list_path_fault(name):
     """Why `name`, a path a copy's list gives, is no plain path inside the copy (None when it is
     one): an empty one, one with a leading "/", an empty part, ".", "..", a NUL, or a character
@@ -2109,13 +2149,20 @@ def checked_copy(copy, copy_path, files):
         else:
             return None, set(f for f in copy.folders if f)
         raise Refusal(NO_LIST_TEXT % (copy_path, lacks))
+    # No more is read than the list of what the copy holds can take: a list past it is refused
+    # before it is parsed, in a moment and a memory that what the copy holds bounds.
+    bound = min(list_size_bound(files, [f for f in copy.folders if f]), LIST_READ_LIMIT)
     try:
         fd = copy.open_file(COPY_LIST)
         with open(fd, "rb") as f:
-            raw = f.read(LIST_READ_LIMIT + 1)
+            raw = f.read(bound + 1)
     except OSError as e:
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não pode ser lida (%s)"
                                             % reason(e)))
+    if len(raw) > bound:
+        raise Refusal(LIST_MISMATCH_TEXT % (
+            copy_path, "a lista tem mais de %d bytes, mais do que pode ter a lista do que a "
+            "cópia guarda (%d arquivos e pastas)" % (bound, len(files) + len(copy.folders) - 1)))
     listed, folders = copy_list_entries(raw, copy_path)
     found = [f for f in files if f != COPY_LIST]
     for name in sorted(set(listed) - set(found)):
