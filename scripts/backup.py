@@ -2194,6 +2194,46 @@ def checked_copy(copy, copy_path, files):
     return {name: digest for name, (_, digest) in listed.items()}, folders | found_folders
 
 
+UNMAKEABLE_TEXT = ('A cópia "%s" não pode ser posta na pasta de dados: %s. Restaure outra cópia '
+                   "(a mais recente que esteja inteira). Nada foi restaurado.")
+
+
+def unmakeable(files, folders, data):
+    """Why a file or folder a restore would make in the DataFolder `data` (`files`, `folders`:
+    their paths in the copy, the copy's own list and the restore's names left out) cannot or
+    must not be made there: a name longer than the folder's file system takes, a path longer
+    than any path can be, a lock file's name (the folder keeps its own, and the stations take
+    them), the name of a copy's list or of a copy for a folder (the folder would be taken as
+    a copy, or as one that keeps copies), or a name both a file and a folder. None when every
+    one can be."""
+    try:
+        longest = os.fstatvfs(data.fd).f_namemax or 255
+    except OSError:
+        longest = 255
+    files = set(files)
+    for name, folder in sorted([(f, False) for f in files] + [(f, True) for f in folders]):
+        base = os.path.basename(name)
+        part = max(name.split("/"), key=path_length)
+        if path_length(part) > longest:
+            return ('"%s" tem um nome de %d bytes, e o disco da pasta de dados aceita nomes de '
+                    "até %d" % (name, path_length(part), longest))
+        if path_length(os.path.join(data.real, name)) >= PATH_MAX:
+            return ('"%s" teria na pasta de dados um caminho de mais de %d bytes, mais do que um '
+                    "caminho pode ter" % (name, PATH_MAX - 1))
+        if base.endswith(SIDECAR):
+            return ('"%s" tem o nome de uma trava das estações (".lck"), que a pasta de dados '
+                    "guarda e a restauração não troca" % name)
+        if folder and name == COPY_LIST:
+            return ('"%s" seria uma pasta com o nome da lista de uma cópia, e a pasta de dados '
+                    "seria tomada por uma cópia" % name)
+        if folder and (COPY_NAME.match(base) or WORK_FOLDER.match(base)):
+            return ('"%s" seria uma pasta com o nome de uma cópia de segurança, e a pasta de '
+                    "dados seria tomada por uma pasta que guarda cópias" % name)
+        if folder and name in files:
+            return '"%s" seria ao mesmo tempo um arquivo e uma pasta' % name
+    return None
+
+
 class MadeDataFolder:
     """A data folder that did not exist, made for a restore run by its user (not root), in its
     opened parent, as the program makes its data folder (0777 less the umask): removed again
@@ -2704,6 +2744,12 @@ def restore(copy_path, data, runner):
         # folder that held them), never go into the data folder.
         files = [f for f in files if f != COPY_LIST and not restore_name(f)]
         copy_folders = set(f for f in copy_folders if not restore_name(f))
+        # Everything the restore will make can be made, and made as the shop's, before
+        # anything is removed.
+        why = unmakeable(files, copy_folders, data)
+        if why:
+            raise Refusal((LIST_MISMATCH_TEXT if digests is not None else UNMAKEABLE_TEXT)
+                          % (copy_path, why))
 
         # A folder of the shop's data, marked by a restore cut short or empty; nothing of it
         # changed, its tables' lock files included, until every refusal that needs no hold is
