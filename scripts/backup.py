@@ -2051,8 +2051,10 @@ DIGEST = re.compile(r"^[0-9a-f]{64}$")
 
 
 # The most bytes a copy's list takes for one file or folder besides its name, as write_copy_list
-# writes it (the size of the largest file, the digest, the keys and the blanks), and for the rest.
-LIST_ENTRY_BYTES, LIST_FRAME_BYTES = 256, 1024
+# writes it (the size of the largest file, the digest, the keys and the blanks), and for the rest:
+# its frame, and the empty folders it may name that the copy lacks (an earlier version made a
+# folder only for the files in it), thousands of them.
+LIST_ENTRY_BYTES, LIST_FRAME_BYTES = 256, 1 << 20
 
 
 def list_size_bound(files, folders):
