@@ -775,7 +775,7 @@ class DataFolder:
                         raise Refusal(self.CHANGED_TEXT % where)
                     raise SourceError(where, e)
                 try:
-                    entries = listing(fd)
+                    entries = sorted(os.scandir(fd), key=lambda e: e.name)
                 except OSError as e:
                     raise SourceError(where or ".", e)
                 subs = []
@@ -2200,12 +2200,16 @@ UNMAKEABLE_TEXT = ('A cópia "%s" não pode ser posta na pasta de dados: %s. Res
                    "(a mais recente que esteja inteira). Nada foi restaurado.")
 
 
-def unmakeable(files, folders, data):
+LOCK_NAME_TEXT = ('"%s" tem o nome de uma trava das estações (".lck"), que a pasta de dados '
+                  "guarda e a restauração não troca")
+
+
+def unmakeable(files, folders, data, locks=()):
     """Why a file or folder a restore would make in the DataFolder `data` (`files`, `folders`:
     their paths in the copy, the copy's own list and the restore's names left out) cannot or
     must not be made there: a name longer than the folder's file system takes, a path longer
-    than any path can be, a lock file's name (the folder keeps its own, and the stations take
-    them), the name of a copy's list or of a copy for a folder (the folder would be taken as
+    than any path can be, a lock file's name (a table's, or one of `locks`, the lock files the
+    folder keeps: the stations take them), the name of a copy's list or of a copy for a folder (the folder would be taken as
     a copy, or as one that keeps copies), or a name both a file and a folder. None when every
     one can be."""
     try:
@@ -2222,9 +2226,8 @@ def unmakeable(files, folders, data):
         if path_length(os.path.join(data.real, name)) >= PATH_MAX:
             return ('"%s" teria na pasta de dados um caminho de mais de %d bytes, mais do que um '
                     "caminho pode ter" % (name, PATH_MAX - 1))
-        if base.endswith(SIDECAR):
-            return ('"%s" tem o nome de uma trava das estações (".lck"), que a pasta de dados '
-                    "guarda e a restauração não troca" % name)
+        if base.endswith(SIDECAR) and (is_table(base[:-len(SIDECAR)]) or name in locks):
+            return LOCK_NAME_TEXT % name
         if folder and name == COPY_LIST:
             return ('"%s" seria uma pasta com o nome da lista de uma cópia, e a pasta de dados '
                     "seria tomada por uma cópia" % name)
@@ -2321,7 +2324,7 @@ class DataSurvey:
             (OSError when it cannot be: SourceError when it cannot be read)."""
             fd = opened.get(where)
             try:
-                found = listing(fd)
+                found = sorted(os.scandir(fd), key=lambda e: e.name)
             except OSError as e:
                 raise SourceError(where or ".", e)
             self.folders.setdefault(where, [])
@@ -2766,6 +2769,11 @@ def restore(copy_path, data, runner):
         def refuse(survey):
             survey.refuse_not_data(data, copy_paths, copy_folders)
             survey.refuse_blocked(data)
+            # Nor a lock file the folder keeps, which the restore leaves where it is.
+            why = unmakeable(files, copy_folders, data, set(survey.sidecars))
+            if why:
+                raise Refusal((LIST_MISMATCH_TEXT if digests is not None else UNMAKEABLE_TEXT)
+                              % (copy_path, why))
 
         try:
             survey = DataSurvey(data, runner)

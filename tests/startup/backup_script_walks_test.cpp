@@ -221,7 +221,8 @@ TEST(BackupScriptWalks, aPathLongerThanAnyPathIsRefusedBeforeAnythingIsRemoved)
 }
 
 // A copy's list naming what the restore cannot or must not make in the data folder: a name longer
-// than the folder's disk takes, a lock file's name the folder keeps (its station's lock stays),
+// than the folder's disk takes, a lock file's name the folder keeps (a table's, or a station's
+// mark in CONECTADOS: the lock stays),
 // the copy's list's own name or a copy's name for a folder (every later copy, or the restore of
 // every other copy, would take the folder for a copy, or for one keeping copies), a name both a
 // file and a folder. Each refused as a copy that does not match its list, status 1, before
@@ -231,6 +232,7 @@ TEST(BackupScriptWalks, aListNamingWhatTheRestoreCannotMakeIsRefusedBeforeAnythi
     Shop shop;
     test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("T01.TPS")), "tabela");
     test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("T01.TPS.lck")), "");
+    test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("CONECTADOS/EST01.lck")), "");
     test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
     const QString copy = shop.copy();
     ASSERT_FALSE(copy.isEmpty());
@@ -254,6 +256,9 @@ TEST(BackupScriptWalks, aListNamingWhatTheRestoreCannotMakeIsRefusedBeforeAnythi
         {"a trava de uma tabela", QStringLiteral("T01.TPS.lck"),
          QStringLiteral("\"T01.TPS.lck\" tem o nome de uma trava das estações (\".lck\"), que a "
                         "pasta de dados guarda e a restauração não troca")},
+        {"a trava de uma estação", QStringLiteral("CONECTADOS/EST01.lck"),
+         QStringLiteral("\"CONECTADOS/EST01.lck\" tem o nome de uma trava das estações "
+                        "(\".lck\"), que a pasta de dados guarda e a restauração não troca")},
         {"a lista da cópia", CopyList,
          QStringLiteral("\"%1\" seria uma pasta com o nome da lista de uma cópia, e a pasta de "
                         "dados seria tomada por uma cópia")
