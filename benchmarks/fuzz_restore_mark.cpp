@@ -1,13 +1,18 @@
 // Restore mark fuzz: many marks made up from the restore's own and from what no restore writes,
 // each byte changed, dropped or put in at random, read by both readers, the backup script's and
 // the programs' (tests/startup/restore_mark_readers.h); every mark must be read alike. Then as
-// many copy's lists and destination's records, made up the same way, read by the script's strict
-// reader: every one must be answered (accepted, refused, or counted as empty), never with a
-// traceback. Prints the marks read, those read alike, those either reader took as a mark, the
-// lists and records answered, and the time, and the first marks read differently (their bytes in
-// hex). Run by hand, never by CTest: the tests keep a fixed table of marks and a bounded row of
-// made-up lists and records.
-//   fuzz_restore_mark [MARKS [SEED]]   (20000 marks, lists and records, seed 1 by default)
+// many copy's lists and destination's records, made up the same way (whole numbers at the edges
+// of what the script reads among them, and lists naming folders a restore cannot make), read by
+// the script's strict reader, each record written back: every one must be answered (accepted,
+// refused, or counted as empty), never with a traceback. Then folders deep and wide (up to 1,500
+// levels, or 1,500 sub-folders, at random), each listed, surveyed and emptied by the script's
+// walks with at most 256 files open: every file must be found, and everything removed, or the
+// folder refused for a path longer than any path. Prints the marks read, those read alike, those
+// either reader took as a mark, the lists and records answered, the folders walked, and the
+// time, and the first marks read differently (their bytes in hex). A bounded row runs in CTest
+// (a few hundred marks and a few folders); the tests keep a fixed table of marks as well.
+//   fuzz_restore_mark [MARKS [SEED [FOLDERS]]]   (20000 marks, lists and records, seed 1, 20
+//   folders by default)
 
 #include "tests/startup/restore_mark_readers.h"
 
@@ -25,6 +30,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The marks the made-up ones start from: the restore's own, the previous version's lines, and
@@ -38,6 +47,60 @@ const char* const Seeds[] = {
 };
 // Bytes the changes put in: JSON's own, escapes' letters, and bytes that are not ASCII.
 const char Pieces[] = "{}[]\",:\\u0123456789abcdefABCDEF.eE+-nNIt \n\r\t\x1b\x7f\x80\xc2\xe2\xff";
+
+// What the script's walks make of each folder given: its files listed, its entries surveyed and
+// emptied, as "listados N, conferidos N, restam N", or "recusada" for a path longer than any
+// path; with at most 256 files open, so that a walk holding a folder open for each level or each
+// sub-folder fails. Anything else ends the interpreter with a traceback.
+const char* const TreeReader = R"(
+import importlib.util, os, resource, sys
+found = importlib.util.spec_from_file_location("backup", sys.argv[1])
+backup = importlib.util.module_from_spec(found)
+found.loader.exec_module(backup)
+resource.setrlimit(resource.RLIMIT_NOFILE, (256, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+for folder in sys.argv[2:]:
+    data = backup.DataFolder(folder, os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
+    try:
+        files = data.list()
+        survey = backup.DataSurvey(data, backup.Runner(os.geteuid()))
+        backup.empty_folder(data.fd, plan=survey.plan())
+        print("listados", len(files), "conferidos", len(survey.entries),
+              "restam", len(os.listdir(folder)))
+    except backup.Refusal:
+        print("recusada")
+        backup.remove_tree(folder)   # past any path: taken out step by step
+    data.close()
+)";
+
+// A folder made up under `root`: a chain of folders `depth` deep, each named `name`, with a file
+// at its bottom, beside `width` sub-folders, a file in the last; made one step at a time in the
+// opened folder before it. The lines TreeReader gives it.
+QString madeUpTree(const QString& root, int depth, const QByteArray& name, int width)
+{
+    QDir().mkpath(root);
+    int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    for (int n = 0; n < depth && folder >= 0; ++n) {
+        const int next = ::mkdirat(folder, name.constData(), 0755) == 0
+            ? ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY)
+            : -1;
+        ::close(folder);
+        folder = next;
+    }
+    if (folder >= 0) {
+        ::close(::openat(folder, "fundo.jpg", O_WRONLY | O_CREAT, 0644));
+        ::close(folder);
+    }
+    for (int n = 0; n < width; ++n)
+        QDir(root).mkpath(QStringLiteral("L%1").arg(n));
+    QFile last(QDir(root).filePath(QStringLiteral("L%1/largo.jpg").arg(width - 1)));
+    if (!last.open(QIODevice::WriteOnly))
+        return QStringLiteral("não feita\n");
+    const qsizetype path = QFile::encodeName(root).size() + qsizetype(depth) * (name.size() + 1)
+                           + qsizetype(sizeof "/fundo.jpg") - 1;
+    if (path >= 4096)
+        return QStringLiteral("recusada\n");
+    return QStringLiteral("listados 2 conferidos %1 restam 0\n").arg(depth + width + 2);
+}
 
 QByteArray madeUp(std::mt19937& random)
 {
@@ -142,9 +205,42 @@ int main(int argc, char** argv)
             QFile::remove(root.filePath(QStringLiteral("%1-0").arg(first + n)));
         }
     }
+    // Folders deep and wide, each walked by the script: a chain of 1 to 1,500 folders of one
+    // letter (a few of 100 letters, past any path), beside 1 to 1,500 sub-folders.
+    const int trees = argc > 3 ? std::stoi(argv[3]) : 20;
+    int walked = 0;
+    QStringList arguments{QStringLiteral("-c"), QString::fromLatin1(TreeReader),
+                          QStringLiteral(BACKUP_SCRIPT)};
+    QString expected;
+    for (int n = 0; n < trees; ++n) {
+        const QString tree = root.filePath(QStringLiteral("pasta-%1").arg(n));
+        const bool longNames = random() % 5 == 0;
+        expected += madeUpTree(tree, 1 + int(random() % (longNames ? 60 : 1500)),
+                               longNames ? QByteArray(100, 'p') : QByteArray("a"),
+                               1 + int(random() % 1500));
+        arguments << tree;
+    }
+    QProcess walker;
+    walker.start(python, arguments);
+    if (!walker.waitForFinished(-1) || walker.exitCode() != 0) {
+        std::fprintf(stderr, "the script's walks failed: %s\n",
+                     walker.readAllStandardError().constData());
+        return 2;
+    }
+    const QStringList said =
+        QString::fromUtf8(walker.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList wanted = expected.split(QLatin1Char('\n'));
+    for (int n = 0; n < trees; ++n) {
+        if (n < said.size() && said[n] == wanted[n])
+            ++walked;
+        else
+            std::printf("pasta %d: %s, e devia ser %s\n", n,
+                        n < said.size() ? qPrintable(said[n]) : "nada", qPrintable(wanted[n]));
+    }
     std::printf("marcas: %d, lidas igual: %d, tomadas como marca: %d; listas e registros: %d, "
-                "respondidos: %d (listas aceitas: %d, registros lidos: %d), em %.1f s\n",
-                marks, alike, taken, 2 * marks, answered, accepted, understood,
+                "respondidos: %d (listas aceitas: %d, registros lidos: %d); pastas: %d, "
+                "percorridas: %d; em %.1f s\n",
+                marks, alike, taken, 2 * marks, answered, accepted, understood, trees, walked,
                 double(clock.elapsed()) / 1000.0);
-    return alike == marks && answered == 2 * marks ? 0 : 2;
+    return alike == marks && answered == 2 * marks && walked == trees ? 0 : 2;
 }

@@ -101,6 +101,7 @@ if __name__ == "__main__" and (posix.getuid() == 0 or posix.geteuid() == 0):
     sys.exit(EXIT_ROOT)
 
 import argparse
+import collections
 import configparser
 import datetime
 import errno
@@ -601,18 +602,107 @@ def open_folder_in(parent, name):
                    dir_fd=parent)
 
 
+# The longest path the system takes, its closing NUL included: a file or folder whose path is
+# longer can be reached only step by step, by no program of the shop.
+PATH_MAX = 4096
+# How many sub-folders a walk keeps open at once, however deep and however many its folders are:
+# the usual limit of a process is 1,024 descriptors.
+OPEN_FOLDERS_MAX = 64
+
+
+def path_length(path):
+    """How many bytes `path` (a name as Python reads it) takes on the disk."""
+    return len(os.fsencode(path))
+
+
+class FolderChanged(OSError):
+    """A folder opened again that is not the one its listing found: swapped for another folder
+    or for a link since."""
+
+
+def place_of(st):
+    return st.st_dev, st.st_ino
+
+
+class OpenFolders:
+    """The sub-folders of the opened folder `root` (named `base` in the data folder, or the
+    copy), by their paths, opened when they are needed and at most OPEN_FOLDERS_MAX at once
+    (those used least lately closed first): a folder that is no longer open is opened again
+    from the nearest one that is, each step by its name in its opened parent without following
+    a link, and compared with what `seen` (path: place_of) says it was; `changed(path)` makes
+    the error for one that is not (FolderChanged by default). A descriptor `get` gives stays
+    open until another folder is asked for after it."""
+
+    def __init__(self, root, seen=None, base="", changed=None):
+        self.root, self.base = root, base
+        self.seen = {} if seen is None else seen
+        self.changed = changed or (lambda path: FolderChanged(
+            errno.ENOTDIR, "folder changed", path))
+        self.open = collections.OrderedDict()
+
+    def get(self, path):
+        if path == self.base:
+            return self.root
+        fd = self.open.get(path)
+        if fd is not None:
+            self.open.move_to_end(path)
+            return fd
+        steps, at = [], path
+        while at != self.base and at not in self.open:
+            steps.append(at)
+            at = os.path.dirname(at)
+        fd = self.get(at)   # the root, or one open: no step further
+        # The steps nearest the folder asked for stay open too: a walk going back up finds its
+        # parents open, and goes back to the root once for every OPEN_FOLDERS_MAX // 2 levels.
+        kept = len(steps) - OPEN_FOLDERS_MAX // 2
+        owned = None
+        try:
+            for n, step in enumerate(reversed(steps)):
+                sub = open_folder_in(fd, os.path.basename(step))
+                if owned is not None:
+                    os.close(owned)
+                owned = fd = sub
+                expected = self.seen.get(step)
+                if expected is not None and place_of(os.fstat(sub)) != expected:
+                    raise self.changed(step)
+                if n >= kept:
+                    self.open[step], owned = sub, None
+        except BaseException:
+            if owned is not None:
+                os.close(owned)
+            raise
+        while len(self.open) > OPEN_FOLDERS_MAX:
+            os.close(self.open.popitem(last=False)[1])
+        return fd
+
+    def close(self):
+        while self.open:
+            os.close(self.open.popitem()[1])
+
+
+def listing(fd):
+    """The entries of the opened folder `fd`, by name."""
+    return sorted(os.scandir(fd), key=lambda e: e.name)
+
+
 class DataFolder:
     """The data folder, held by what was opened at the start of the run (a path through a link
-    is followed then, once), and its sub-folders as the last listing opened them: each opened by
-    its name in its opened parent without following a link, and compared with what the listing
-    saw. Every table, lock file and file of the copy is then opened in the folder that holds it:
-    a folder swapped for a link or for another folder during the run is never followed."""
+    is followed then, once), and its sub-folders as the last listing found them (`folders`: by
+    path, what lstat found; "" the folder itself): each opened by its name in its opened parent
+    without following a link, and compared with what the listing saw, whenever it is opened
+    (OpenFolders). Every table, lock file and file of the copy is then opened in the folder that
+    holds it: a folder swapped for a link or for another folder during the run is never
+    followed."""
 
     LINK_TEXT = ('"%s" na pasta de dados é um link simbólico; por segurança ele não é copiado. '
                  "Nada foi copiado.")
     SPECIAL_TEXT = ('"%s" na pasta de dados não é um arquivo comum; por segurança ele não é '
                     "copiado. Nada foi copiado.")
     CHANGED_TEXT = FOLDER_CHANGED_TEXT
+    TOO_DEEP_TEXT = ('"%s" na pasta de dados fica fundo demais: o caminho dele passa de %d bytes, '
+                     "mais do que um caminho pode ter, e nenhum programa chega a ele. Tire-o da "
+                     "pasta de dados (ou ponha-o mais perto dela) e repita a cópia. Nada foi "
+                     "copiado.")
     # The restore's own names at the folder's top, never listed: whatever is under the mark's
     # name marks the folder (`marked`), as it does for the stations; a mark not yet whole is no
     # mark, and nothing of the shop's.
@@ -622,7 +712,8 @@ class DataFolder:
         self.path = path   # as named, for the messages
         self.fd = fd
         self.real = real_path_of(fd, path)
-        self.folders = {"": fd}
+        self.folders = {"": os.fstat(fd)}
+        self.opened = OpenFolders(fd)
         self.sidecars = []   # the lock files the last listing found, by their paths in it
         self.marked = False   # the last listing found something under the mark's name
 
@@ -644,9 +735,13 @@ class DataFolder:
         """A file or folder of the data folder (by its path in it), as the messages name it."""
         return printable(os.path.join(self.path, name))
 
+    def folder(self, where):
+        """The sub-folder `where` the last listing found, opened (OpenFolders.get)."""
+        return self.opened.get(where)
+
     def folder_of(self, name):
         """The opened folder that holds the file `name` (its path in the data folder)."""
-        return self.folders[os.path.dirname(name)]
+        return self.opened.get(os.path.dirname(name))
 
     def stat(self, name):
         return os.stat(os.path.basename(name), dir_fd=self.folder_of(name), follow_symlinks=False)
@@ -662,77 +757,75 @@ class DataFolder:
         """A file of the folder, opened for reading as open_regular opens it."""
         return open_regular(os.path.basename(name), os.O_RDONLY, dir_fd=self.folder_of(name))
 
+    def take_folders(self, folders, opened):
+        """Takes the sub-folders of a new listing (`folders`, their OpenFolders `opened`) in
+        place of the last one's."""
+        self.opened.close()
+        self.folders, self.opened = folders, opened
+
     def list(self):
         """Every file of the folder, its sub-folders included, but the lock files and the
         restore's names at its top. A link or a special file in it is refused, as the program
-        refuses one in place of a table: a copy would hold the link's target, or hang on a pipe.
-        A file gone between the reading of its folder's names and the look at it (a station's
-        journal as its write ends) is gone, as a new listing would find it. The sub-folders are
-        opened as they are listed and held for what follows (those of an earlier listing let
-        go)."""
-        found, folders, sidecars = [], {"": self.fd}, []
-        marked = False
-
-        def visit(fd, where):
-            nonlocal marked
-            try:
-                entries = sorted(os.scandir(fd), key=lambda e: e.name)
-            except OSError as e:
-                raise SourceError(where or ".", e)
-            subs = []
-            for entry in entries:
-                shown = os.path.join(where, entry.name)
-                if not where and entry.name in self.RESTORE_NAMES:
-                    marked = marked or entry.name == RESTORE_MARK
-                    continue
+        refuses one in place of a table: a copy would hold the link's target, or hang on a pipe;
+        so is a path longer than any path can be. A file gone between the reading of its
+        folder's names and the look at it (a station's journal as its write ends) is gone, as a
+        new listing would find it. The sub-folders are walked one after the other, without
+        going deeper into the interpreter's stack or holding more than OPEN_FOLDERS_MAX open,
+        and taken for what follows (those of an earlier listing let go)."""
+        found, sidecars, marked = [], [], False
+        folders = {"": os.fstat(self.fd)}
+        opened = OpenFolders(self.fd)
+        waiting = [""]   # the folders still to read, the next one last
+        try:
+            while waiting:
+                where = waiting.pop()
                 try:
-                    st = entry.stat(follow_symlinks=False)
-                except FileNotFoundError:
-                    continue
-                except OSError as e:
-                    raise SourceError(shown, e)
-                if stat.S_ISLNK(st.st_mode):
-                    raise Refusal(self.LINK_TEXT % shown)
-                if stat.S_ISDIR(st.st_mode):
-                    subs.append((entry.name, st))
-                elif not stat.S_ISREG(st.st_mode):
-                    raise Refusal(self.SPECIAL_TEXT % shown)
-                elif not entry.name.endswith(SIDECAR):
-                    found.append(shown)
-                else:
-                    sidecars.append(shown)
-            for name, st in subs:
-                shown = os.path.join(where, name)
-                try:
-                    sub = open_folder_in(fd, name)
+                    fd = opened.get(where)
                 except OSError as e:
                     if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
-                        raise Refusal(self.CHANGED_TEXT % shown)
-                    raise SourceError(shown, e)
-                folders[shown] = sub
-                if not same_file(os.fstat(sub), st):
-                    raise Refusal(self.CHANGED_TEXT % shown)
-                visit(sub, shown)
-
-        try:
-            visit(self.fd, "")
+                        raise Refusal(self.CHANGED_TEXT % where)
+                    raise SourceError(where, e)
+                try:
+                    entries = sorted(os.scandir(fd), key=lambda e: e.name)
+                except OSError as e:
+                    raise SourceError(where or ".", e)
+                subs = []
+                for entry in entries:
+                    shown = os.path.join(where, entry.name)
+                    if not where and entry.name in self.RESTORE_NAMES:
+                        marked = marked or entry.name == RESTORE_MARK
+                        continue
+                    try:
+                        st = entry.stat(follow_symlinks=False)
+                    except FileNotFoundError:
+                        continue
+                    except OSError as e:
+                        raise SourceError(shown, e)
+                    if path_length(os.path.join(self.real, shown)) >= PATH_MAX:
+                        raise Refusal(self.TOO_DEEP_TEXT % (shown, PATH_MAX - 1))
+                    if stat.S_ISLNK(st.st_mode):
+                        raise Refusal(self.LINK_TEXT % shown)
+                    if stat.S_ISDIR(st.st_mode):
+                        subs.append(shown)
+                        folders[shown] = st
+                        opened.seen[shown] = place_of(st)
+                    elif not stat.S_ISREG(st.st_mode):
+                        raise Refusal(self.SPECIAL_TEXT % shown)
+                    elif not entry.name.endswith(SIDECAR):
+                        found.append(shown)
+                    else:
+                        sidecars.append(shown)
+                waiting.extend(reversed(subs))
         except BaseException:
-            self.close_folders(folders)
+            opened.close()
             raise
-        self.close_folders(self.folders)
-        self.folders = folders
+        self.take_folders(folders, opened)
         self.sidecars = sidecars
         self.marked = marked
         return found
 
-    def close_folders(self, folders):
-        for name, fd in folders.items():
-            if name:
-                os.close(fd)
-
     def close(self):
-        self.close_folders(self.folders)
-        self.folders = {"": self.fd}
+        self.opened.close()
         os.close(self.fd)
 
 
@@ -1007,8 +1100,9 @@ RECORD_READ_LIMIT = 1 << 16
 def destination_record(fd, change=None):
     """What the destination's lock file records, read under its guard (read_strict_json); with
     `change`, changed by it and written back under the same guard. A record not understood (not
-    one object, too large, nested too deep, a number past a double) counts as empty: it never
-    stops a copy, and the next record written replaces it."""
+    one object, too large, nested too deep, a number past a double or past WHOLE_MAX, a queue
+    count below 0) counts as empty: it never stops a copy, and the next record written replaces
+    it; what is written back is never a number past WHOLE_MAX + 1."""
     set_lock(fd, fcntl.F_WRLCK if change else fcntl.F_RDLCK, RECORD, wait=True)
     try:
         try:
@@ -1016,7 +1110,7 @@ def destination_record(fd, change=None):
             record = read_strict_json(raw, RECORD_READ_LIMIT) if raw.strip() else {}
         except NotUnderstood:
             record = {}
-        if not isinstance(record, dict):
+        if not isinstance(record, dict) or not counts_understood(record):
             record = {}
         if change:
             change(record)
@@ -1028,6 +1122,17 @@ def destination_record(fd, change=None):
         return record
     finally:
         set_lock(fd, fcntl.F_UNLCK, RECORD)
+
+
+def counts_understood(record):
+    """Whether the queue counts of a destination's record (its own, and its last copy's) are
+    counts a run can have written: none is a whole number below 0 (bounded_whole already
+    refused one past WHOLE_MAX). A count of another type is read as 0, as before."""
+    made = record.get("copia")
+    for value in (record.get("fila"), made.get("fila") if isinstance(made, dict) else None):
+        if is_whole(value) and value < 0:
+            return False
+    return True
 
 
 def count(record, key):
@@ -1146,6 +1251,34 @@ def hold_when_free(data, tables, lock, at_closing, station):
             time.sleep(0.5)
 
 
+def remove_tree(path):
+    """Removes the folder `path` and everything in it, links removed as the links they are,
+    walked one folder after the other with at most OPEN_FOLDERS_MAX open, however deep it is.
+    The bytes of the files removed; OSError for what could not be removed."""
+    parent = os.open(os.path.dirname(path) or ".", os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+    name = os.path.basename(path)
+    opened = OpenFolders(parent, base="")
+    size, waiting = 0, [(name, False)]
+    try:
+        while waiting:
+            where, emptied = waiting.pop()
+            if emptied:
+                os.rmdir(os.path.basename(where), dir_fd=opened.get(os.path.dirname(where)))
+                continue
+            fd = opened.get(where)
+            waiting.append((where, True))
+            for entry in listing(fd):
+                if entry.is_dir(follow_symlinks=False):
+                    waiting.append((os.path.join(where, entry.name), False))
+                else:
+                    size += entry.stat(follow_symlinks=False).st_size
+                    os.unlink(entry.name, dir_fd=fd)
+    finally:
+        opened.close()
+        os.close(parent)
+    return size
+
+
 def remove_left_work_folders(destination):
     """Removes the work folders of runs that ended before making their copy (only the run that
     holds the destination's lock calls it: no other run is copying there). What it says."""
@@ -1154,15 +1287,8 @@ def remove_left_work_folders(destination):
         path = os.path.join(destination, name)
         if not WORK_FOLDER.match(name) or os.path.islink(path) or not os.path.isdir(path):
             continue
-        size = 0
-        for root, _, files in os.walk(path):
-            for f in files:
-                try:
-                    size += os.lstat(os.path.join(root, f)).st_size
-                except OSError:
-                    pass
         try:
-            shutil.rmtree(path)
+            size = remove_tree(path)
             said.append('Removida a pasta "%s" (%.1f MB) de uma cópia anterior que não terminou.'
                         % (name, size / 1e6))
         except OSError as e:
@@ -1383,34 +1509,34 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
                     else INTERRUPTED_TEXT)
             raise Refusal([said + ".", "Nada foi copiado. (Arquivos da gravação interrompida: "
                            "%s)" % ", ".join(left)], EXIT_INTERRUPTED)
+        # Every sub-folder the list names is made first, parents before their sub-folders, an
+        # empty one too (the stations' CONECTADOS once they have all closed, or holding only
+        # their lock files): a restore makes each.
+        subfolders = sorted((f for f in data.folders if f), key=lambda f: (f.count(os.sep), f))
+        for folder in subfolders:
+            os.mkdir(os.path.join(partial, folder))
         total, listed = 0, []
         for f in files:
             copying = f
-            target = os.path.join(partial, f)
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            size, digest = copy_file(data, f, target)
+            size, digest = copy_file(data, f, os.path.join(partial, f))
             listed.append((f, size, digest))
             total += size
         copying = None
-        # Every sub-folder the list names is made, an empty one too (the stations' CONECTADOS
-        # once they have all closed, or holding only their lock files): a restore makes each.
-        for folder in sorted(f for f in data.folders if f):
-            os.makedirs(os.path.join(partial, folder), exist_ok=True)
         # The copy's list, last: a restore puts in place only a copy that matches it.
-        write_copy_list(partial, listed, [folder for folder in data.folders if folder])
+        write_copy_list(partial, listed, subfolders)
         # Every file is on the disk: then the folders that name them, deepest first (each
         # sub-folder as the original is, once its files are in it), and only then the name of a
         # whole copy, itself put on the disk with the destination. The copy's own folder stays
         # for its maker only.
-        for folder, _, _ in sorted(os.walk(partial), key=lambda w: -w[0].count(os.sep)):
-            if folder != partial:
-                st = os.fstat(data.folders[os.path.relpath(folder, partial)])
-                fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
-                try:
-                    keep_attributes(fd, st)
-                finally:
-                    os.close(fd)
-            flush_folder(folder)
+        for folder in reversed(subfolders):
+            fd = os.open(os.path.join(partial, folder),
+                         os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+            try:
+                keep_attributes(fd, data.folders[folder])
+                flush_opened_folder(fd)
+            finally:
+                os.close(fd)
+        flush_folder(partial)
         final = free_copy_name(destination, now)
         os.rename(partial, final)
         partial = None
@@ -1429,7 +1555,10 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     finally:
         # A copy that did not end is not left looking like one.
         if partial:
-            shutil.rmtree(partial, ignore_errors=True)
+            try:
+                remove_tree(partial)
+            except OSError:
+                pass
         release(holds)
         os.close(lock)
     lines = notes + ["Cópia de segurança feita em %s" % final,
@@ -1457,6 +1586,9 @@ class CopyFolder(DataFolder):
     CHANGED_TEXT = ('A pasta "%s" da cópia mudou durante a restauração (foi trocada por outra '
                     "pasta ou por um link): por segurança, nada foi restaurado. Repita a "
                     "restauração.")
+    TOO_DEEP_TEXT = ('"%s" na cópia fica fundo demais: o caminho dele passa de %d bytes, mais do '
+                     "que um caminho pode ter (uma cópia feita por este script não tem nenhum): "
+                     "por segurança, nada foi restaurado.")
 
 
 # Two lines: the table in use, then what to do.
@@ -1580,6 +1712,10 @@ OTHERS_ENTRY_MEND = ("Só o usuário %s, dono dele, ou o administrador do comput
 MOUNT_MEND = ("Peça ao administrador do computador que desmonte esse disco; repita então a "
               'restauração, e peça que ponha nesse disco o que a restauração pôs em "%s" (as '
               "fotos, por exemplo) e o monte ali de novo. Nada foi restaurado.")
+DATA_TOO_DEEP_TEXT = ('"%s" fica fundo demais na pasta de dados: o caminho dele passa de %d bytes, '
+                      "mais do que um caminho pode ter, e nenhum programa chega a ele. Tire-o da "
+                      "pasta de dados (veja antes o que é: não é da cópia) e repita a "
+                      "restauração. Nada foi restaurado.")
 DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a restauração (foi trocada '
                             "por outra pasta ou por um link): por segurança, nada foi "
                             "restaurado. Repita a restauração.")
@@ -1728,11 +1864,27 @@ def refuse_constant(name):
     raise ValueError(name)
 
 
-def read_strict_json(raw, limit, whole=int):
+# The largest whole number read back: past it a double (the programs read every number as one)
+# no longer holds each whole number, and no count or size of a shop's gets near it.
+WHOLE_MAX = 1 << 53
+
+
+def bounded_whole(text):
+    """A whole number of JSON text, refused (ValueError) past WHOLE_MAX either way: read before
+    it is made, so that no number of thousands of digits is ever made nor written back."""
+    if len(text.lstrip("-")) > len(str(WHOLE_MAX)):
+        raise ValueError(text[:20])
+    value = int(text)
+    if abs(value) > WHOLE_MAX:
+        raise ValueError(text)
+    return value
+
+
+def read_strict_json(raw, limit, whole=bounded_whole):
     """The value of the JSON text `raw`, read strictly: at most `limit` bytes, ASCII, nested no
     deeper than JSON_NESTING_LIMIT, standard JSON only (no NaN nor Infinity), every number
-    finite; a number without fraction nor exponent read by `whole` (an int; the mark reads every
-    number as a double, as the programs do). NotUnderstood otherwise: never a traceback."""
+    finite; a number without fraction nor exponent read by `whole` (an int no further from 0
+    than WHOLE_MAX; the mark reads every number as a double, as the programs do). NotUnderstood otherwise: never a traceback."""
     if len(raw) > limit:
         raise NotUnderstood("too large")
     if json_depth(raw) > JSON_NESTING_LIMIT:
@@ -1927,6 +2079,20 @@ LIST_READ_LIMIT = 1 << 26
 DIGEST = re.compile(r"^[0-9a-f]{64}$")
 
 
+# The most bytes a copy's list takes for one file or folder besides its name, as write_copy_list
+# writes it (the size of the largest file, the digest, the keys and the blanks), and for the rest:
+# its frame, and the empty folders it may name that the copy lacks (an earlier version made a
+# folder only for the files in it), thousands of them.
+LIST_ENTRY_BYTES, LIST_FRAME_BYTES = 256, 1 << 20
+
+
+def list_size_bound(files, folders):
+    """The most bytes the list of a copy holding `files` and `folders` (their paths in it) can
+    take: each byte of a name escaped ("\\u00e7", "\\udcff" …), six characters at most."""
+    return LIST_FRAME_BYTES + sum(LIST_ENTRY_BYTES + 6 * path_length(name)
+                                  for name in list(files) + list(folders))
+
+
 def list_path_fault(name):
     """Why `name`, a path a copy's list gives, is no plain path inside the copy (None when it is
     one): an empty one, one with a leading "/", an empty part, ".", "..", a NUL, or a character
@@ -2014,13 +2180,20 @@ def checked_copy(copy, copy_path, files):
         else:
             return None, set(f for f in copy.folders if f)
         raise Refusal(NO_LIST_TEXT % (copy_path, lacks))
+    # No more is read than the list of what the copy holds can take: a list past it is refused
+    # before it is parsed, in a moment and a memory that what the copy holds bounds.
+    bound = min(list_size_bound(files, [f for f in copy.folders if f]), LIST_READ_LIMIT)
     try:
         fd = copy.open_file(COPY_LIST)
         with open(fd, "rb") as f:
-            raw = f.read(LIST_READ_LIMIT + 1)
+            raw = f.read(bound + 1)
     except OSError as e:
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não pode ser lida (%s)"
                                             % reason(e)))
+    if len(raw) > bound:
+        raise Refusal(LIST_MISMATCH_TEXT % (
+            copy_path, "a lista tem mais de %d bytes, mais do que pode ter a lista do que a "
+            "cópia guarda (%d arquivos e pastas)" % (bound, len(files) + len(copy.folders) - 1)))
     listed, folders = copy_list_entries(raw, copy_path)
     found = [f for f in files if f != COPY_LIST]
     for name in sorted(set(listed) - set(found)):
@@ -2050,6 +2223,49 @@ def checked_copy(copy, copy_path, files):
             raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" não tem o conteúdo que a lista '
                                                 "diz (o resumo SHA-256 não confere)" % name))
     return {name: digest for name, (_, digest) in listed.items()}, folders | found_folders
+
+
+UNMAKEABLE_TEXT = ('A cópia "%s" não pode ser posta na pasta de dados: %s. Restaure outra cópia '
+                   "(a mais recente que esteja inteira). Nada foi restaurado.")
+
+
+LOCK_NAME_TEXT = ('"%s" tem o nome de uma trava das estações (".lck"), que a pasta de dados '
+                  "guarda e a restauração não troca")
+
+
+def unmakeable(files, folders, data, locks=()):
+    """Why a file or folder a restore would make in the DataFolder `data` (`files`, `folders`:
+    their paths in the copy, the copy's own list and the restore's names left out) cannot or
+    must not be made there: a name longer than the folder's file system takes, a path longer
+    than any path can be, a lock file's name (a table's, or one of `locks`, the lock files the
+    folder keeps: the stations take them), the name of a copy's list or of a copy for a folder (the folder would be taken as
+    a copy, or as one that keeps copies), or a name both a file and a folder. None when every
+    one can be."""
+    try:
+        longest = os.fstatvfs(data.fd).f_namemax or 255
+    except OSError:
+        longest = 255
+    files = set(files)
+    for name, folder in sorted([(f, False) for f in files] + [(f, True) for f in folders]):
+        base = os.path.basename(name)
+        part = max(name.split("/"), key=path_length)
+        if path_length(part) > longest:
+            return ('"%s" tem um nome de %d bytes, e o disco da pasta de dados aceita nomes de '
+                    "até %d" % (name, path_length(part), longest))
+        if path_length(os.path.join(data.real, name)) >= PATH_MAX:
+            return ('"%s" teria na pasta de dados um caminho de mais de %d bytes, mais do que um '
+                    "caminho pode ter" % (name, PATH_MAX - 1))
+        if base.endswith(SIDECAR) and (is_table(base[:-len(SIDECAR)]) or name in locks):
+            return LOCK_NAME_TEXT % name
+        if folder and name == COPY_LIST:
+            return ('"%s" seria uma pasta com o nome da lista de uma cópia, e a pasta de dados '
+                    "seria tomada por uma cópia" % name)
+        if folder and (COPY_NAME.match(base) or WORK_FOLDER.match(base)):
+            return ('"%s" seria uma pasta com o nome de uma cópia de segurança, e a pasta de '
+                    "dados seria tomada por uma pasta que guarda cópias" % name)
+        if folder and name in files:
+            return '"%s" seria ao mesmo tempo um arquivo e uma pasta' % name
+    return None
 
 
 class MadeDataFolder:
@@ -2107,9 +2323,9 @@ def identity(st):
 
 
 class DataSurvey:
-    """What the data folder holds, walked in folders opened without following a link (each
-    held in `data.folders` for the holds that follow): `entries` everything the restore removes
-    (path in the folder, lstat), the plan the emptying carries out; `sidecars` the lock files
+    """What the data folder holds, walked in folders opened without following a link (taken by
+    `data` for the holds that follow: DataFolder.take_folders): `entries` everything the restore
+    removes (path in the folder, lstat), the plan the emptying carries out; `sidecars` the lock files
     it keeps; `folders` each folder's own files (by its path in the folder, "" for the data
     folder itself; lock files left out); `marked` whether a restore was cut short there;
     `blocked` the first thing it could not remove (what it is, and the way on), or None. Only
@@ -2120,7 +2336,7 @@ class DataSurvey:
         self.folders = {}
         self.marked = read_restore_mark(data.fd) is not None
         points = mount_points()
-        folders = {"": data.fd}
+        folders = {"": os.fstat(data.fd)}
 
         def block(cause, mend):
             if not self.blocked:
@@ -2132,14 +2348,44 @@ class DataSurvey:
                   TAKE_IT_OUT_MEND if folder_st.st_uid == runner.uid
                   else OTHERS_ENTRY_MEND % user_text(folder_st.st_uid))
 
-        def visit(fd, where, folder_st):
+        def enter(where, folder_st):
+            """The frame of the folder `where` to walk: its entries, read in the folder opened
+            (OSError when it cannot be: SourceError when it cannot be read)."""
+            fd = opened.get(where)
             try:
                 found = sorted(os.scandir(fd), key=lambda e: e.name)
             except OSError as e:
                 raise SourceError(where or ".", e)
-            removed_here = False
-            own = self.folders.setdefault(where, [])
-            for entry in found:
+            self.folders.setdefault(where, [])
+            return {"where": where, "st": folder_st, "found": found, "next": 0,
+                    "removed": False}
+
+        def leave(frame):
+            """The look at a folder once everything in it was looked at: whether this user may
+            remove what it holds."""
+            where, fd = frame["where"], opened.get(frame["where"])
+            if frame["removed"] and not os.access(".", os.W_OK | os.X_OK, dir_fd=fd,
+                                                  effective_ids=True):
+                real = os.path.join(data.real, where) if where else data.real
+                if os.fstatvfs(fd).f_flag & os.ST_RDONLY:
+                    block('"%s" fica num disco somente para leitura' % real, READ_ONLY_MEND)
+                else:
+                    cannot_empty(real, frame["st"])
+
+        # Walked one folder after the other (each one's sub-folders before the next entry),
+        # without going deeper into the interpreter's stack however deep the folder is.
+        opened = OpenFolders(data.fd)
+        try:
+            frames = [enter("", folders[""])]
+            while frames:
+                frame = frames[-1]
+                if frame["next"] == len(frame["found"]):
+                    frames.pop()
+                    leave(frame)
+                    continue
+                entry = frame["found"][frame["next"]]
+                frame["next"] += 1
+                where, folder_st = frame["where"], frame["st"]
                 name = os.path.join(where, entry.name)
                 real = os.path.join(data.real, name)
                 try:
@@ -2156,10 +2402,12 @@ class DataSurvey:
                 if stat.S_ISREG(st.st_mode) and entry.name.endswith(SIDECAR):
                     self.sidecars.append(name)
                     continue
+                if path_length(real) >= PATH_MAX:
+                    raise Refusal(DATA_TOO_DEEP_TEXT % (printable(real), PATH_MAX - 1))
                 self.entries.append((name, st))
                 if stat.S_ISREG(st.st_mode):
-                    own.append(entry.name)
-                removed_here = True
+                    self.folders[where].append(entry.name)
+                frame["removed"] = True
                 if (folder_st.st_mode & stat.S_ISVTX
                         and runner.uid not in (st.st_uid, folder_st.st_uid)):
                     block('"%s" é %s, numa pasta com o bit "sticky", em que só o dono apaga o '
@@ -2172,34 +2420,23 @@ class DataSurvey:
                     continue
                 if not stat.S_ISDIR(st.st_mode):
                     continue
+                opened.seen[name] = place_of(st)
                 try:
-                    sub = open_folder_in(fd, entry.name)
+                    frames.append(enter(name, st))
                 except PermissionError:
                     cannot_empty(real, st)
                     continue
+                except FolderChanged:
+                    raise Refusal(DATA_FOLDER_CHANGED_TEXT % name)
                 except OSError as e:
                     if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
                         raise Refusal(DATA_FOLDER_CHANGED_TEXT % name)
                     raise SourceError(name, e)
-                folders[name] = sub
-                if not same_file(os.fstat(sub), st):
-                    raise Refusal(DATA_FOLDER_CHANGED_TEXT % name)
-                visit(sub, name, st)
-            if removed_here and not os.access(".", os.W_OK | os.X_OK, dir_fd=fd,
-                                              effective_ids=True):
-                real = os.path.join(data.real, where) if where else data.real
-                if os.fstatvfs(fd).f_flag & os.ST_RDONLY:
-                    block('"%s" fica num disco somente para leitura' % real, READ_ONLY_MEND)
-                else:
-                    cannot_empty(real, folder_st)
-
-        try:
-            visit(data.fd, "", os.fstat(data.fd))
+                folders[name] = st
         except BaseException:
-            data.close_folders(folders)
+            opened.close()
             raise
-        data.close_folders(data.folders)
-        data.folders = folders
+        data.take_folders(folders, opened)
 
     def files(self):
         return [name for name, st in self.entries if stat.S_ISREG(st.st_mode)]
@@ -2209,9 +2446,9 @@ class DataSurvey:
         not find there as it is now (a new file or folder, or one put in place of another; a
         lock file it did not find; a folder no longer read), or None. Only read."""
         plan, sidecars = self.plan(), set(self.sidecars)
-        for where, fd in sorted(data.folders.items()):
+        for where in sorted(data.folders):
             try:
-                found = sorted(os.scandir(fd), key=lambda e: e.name)
+                found = listing(data.folder(where))
             except OSError:
                 return where or "."   # no longer read as it was
             for entry in found:
@@ -2289,7 +2526,7 @@ class OpenedFolders:
         return self.data.shown(name)
 
     def folder_of(self, name):
-        return self.folders[os.path.dirname(name)]
+        return self.folders.get(os.path.dirname(name))
 
 
 class CopyChanged(Exception):
@@ -2333,32 +2570,65 @@ def empty_folder(fd, where="", removed=None, kept=None, plan=None, look=None):
     but the lock files, which the restore holds or the stations keep, and, in the data folder
     itself, the restore's mark: each sub-folder opened in its opened parent without following a
     link, and removed when nothing is left in it (`kept`, a set, gets those that stay), and a
-    link removed as the link it is. `plan` (DataSurvey.plan): only what it names, as it was
-    found, is removed; anything else stops the emptying (RemovalError with NotInPlan).
-    RemovalError names what could not be removed; `removed` (a list) gets what was. `look`:
-    called before the first removal, the first entry the plan does not name as it is now (a
-    station's file made since the survey), which stops the emptying before anything is removed.
-    Whether anything stays in the folder."""
+    link removed as the link it is. The folders are walked one after the other, each emptied
+    before the next entry of its parent, with at most OPEN_FOLDERS_MAX open however deep they
+    go. `plan` (DataSurvey.plan): only what it names, as it was found, is removed; anything else
+    stops the emptying (RemovalError with NotInPlan). RemovalError names what could not be
+    removed; `removed` (a list) gets what was. `look`: called before the first removal, the
+    first entry the plan does not name as it is now (a station's file made since the survey),
+    which stops the emptying before anything is removed. Whether anything stays in the
+    folder."""
     if look:
         appeared = look()
         if appeared:
             raise RemovalError(appeared, NotInPlan(errno.EEXIST, "not in the plan", appeared))
     removed = [] if removed is None else removed
     kept = set() if kept is None else kept
-    stays = False
-    for entry in sorted(os.scandir(fd), key=lambda e: e.name):
-        name = os.path.join(where, entry.name)
-        try:
-            if ((entry.name.endswith(SIDECAR) and entry.is_file(follow_symlinks=False))
-                    or (not where and entry.name == RESTORE_MARK)):
-                stays = True
+    seen = {} if plan is None else {name: found[:2] for name, found in plan.items()}
+    opened = OpenFolders(fd, seen, where, lambda name: NotInPlan(errno.EEXIST, "not in the plan",
+                                                                 name))
+    frames = [{"where": where, "found": listing(fd), "next": 0, "stays": False}]
+    try:
+        while True:
+            frame = frames[-1]
+            here = frame["where"]
+            if frame["next"] == len(frame["found"]):
+                frames.pop()
+                if not frames:
+                    return frame["stays"]
+                # A sub-folder emptied: removed, or kept for the lock files in it.
+                try:
+                    if frame["stays"]:
+                        kept.add(here)
+                        frames[-1]["stays"] = True
+                        continue
+                    os.rmdir(os.path.basename(here), dir_fd=opened.get(os.path.dirname(here)))
+                except OSError as e:
+                    raise RemovalError(here, e)
+                removed.append(here)
                 continue
-            if remove_entry(fd, entry.name, name, entry.stat(follow_symlinks=False), removed,
-                            kept, plan):
-                stays = True
-        except OSError as e:
-            raise RemovalError(name, e)
-    return stays
+            entry = frame["found"][frame["next"]]
+            frame["next"] += 1
+            name = os.path.join(here, entry.name)
+            try:
+                if ((entry.name.endswith(SIDECAR) and entry.is_file(follow_symlinks=False))
+                        or (not here and entry.name == RESTORE_MARK)):
+                    frame["stays"] = True
+                    continue
+                st = entry.stat(follow_symlinks=False)
+                planned(name, st, plan)
+                if stat.S_ISDIR(st.st_mode):
+                    sub = opened.get(name)
+                    planned(name, os.fstat(sub), plan)
+                    frames.append({"where": name, "found": listing(sub), "next": 0,
+                                   "stays": False})
+                    continue
+                os.unlink(entry.name, dir_fd=opened.get(here))
+            except OSError as e:
+                raise RemovalError(name, e)
+            removed.append(name)
+    finally:
+        opened.close()
 
 
 def remove_entry(fd, entry_name, name, st, removed, kept, plan):
@@ -2538,6 +2808,12 @@ def restore(copy_path, data, runner):
         # folder that held them), never go into the data folder.
         files = [f for f in files if f != COPY_LIST and not restore_name(f)]
         copy_folders = set(f for f in copy_folders if not restore_name(f))
+        # Everything the restore will make can be made, and made as the shop's, before
+        # anything is removed.
+        why = unmakeable(files, copy_folders, data)
+        if why:
+            raise Refusal((LIST_MISMATCH_TEXT if digests is not None else UNMAKEABLE_TEXT)
+                          % (copy_path, why))
 
         # A folder of the shop's data, marked by a restore cut short or empty; nothing of it
         # changed, its tables' lock files included, until every refusal that needs no hold is
@@ -2552,6 +2828,11 @@ def restore(copy_path, data, runner):
         def refuse(survey):
             survey.refuse_not_data(data, copy_paths, copy_folders)
             survey.refuse_blocked(data)
+            # Nor a lock file the folder keeps, which the restore leaves where it is.
+            why = unmakeable(files, copy_folders, data, set(survey.sidecars))
+            if why:
+                raise Refusal((LIST_MISMATCH_TEXT if digests is not None else UNMAKEABLE_TEXT)
+                              % (copy_path, why))
 
         # The copy's tables that the folder lacks are held with its own, in the folders it has:
         # a station whose write began before the holds cannot make one of them while the folder
@@ -2619,50 +2900,53 @@ def restore(copy_path, data, runner):
                                    RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
                 raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado." % cause)
             raise Refusal(stopped(cause, "em parte apagada" if removed else "como estava"))
-        made, total, done = {"": data.fd}, 0, None
+        # The folders made, opened again when needed (at most OPEN_FOLDERS_MAX at once), each
+        # compared with what was made.
+        made, total, done = OpenFolders(data.fd), 0, None
         try:
             for folder in sorted(copy_folders, key=lambda f: (f.count(os.sep), f)):
                 if folder:
-                    done = shown(folder)
-                    parent = made[os.path.dirname(folder)]
+                    done = folder
+                    parent = made.get(os.path.dirname(folder))
                     try:
                         os.mkdir(os.path.basename(folder), 0o700, dir_fd=parent)
                     except FileExistsError:
                         # Only a folder the emptying kept, for the lock files in it.
                         if folder not in kept:
                             raise
-                    made[folder] = open_folder_in(parent, os.path.basename(folder))
-                    if folder in kept and not same_file(os.fstat(made[folder]),
-                                                        os.fstat(data.folders[folder])):
+                    opened_st = os.fstat(made.get(folder))
+                    made.seen[folder] = place_of(opened_st)
+                    if folder in kept and not same_file(opened_st, data.folders[folder]):
                         raise OSError(errno.EEXIST, os.strerror(errno.EEXIST))
             opened = OpenedFolders(data, made)
             for name in files:
-                done = shown(name)
+                done = name
                 # A table the copy brings gets its lock file, held, before it is made.
                 if is_table(name) and name not in held:
-                    done = shown(name + SIDECAR)
+                    done = name + SIDECAR
                     hold = TableHold(opened, name, exclusive=True)
                     holds.append(hold)
                     held.add(name)
-                    done = shown(name)
+                    done = name
                     if hold.in_use:
                         raise Refusal(stopped(
                             'a tabela "%s" foi aberta por uma estação durante a restauração'
                             % name, stopped_as))
-                total += restore_file(copy, name, made[os.path.dirname(name)],
+                total += restore_file(copy, name, made.get(os.path.dirname(name)),
                                       None if digests is None else digests[name])
             # Each sub-folder as it is in the copy once its files are in it, deepest first; the
             # data folder itself as it was; a folder kept for its lock files only, put on the
             # disk too.
-            for folder in sorted(made, key=lambda f: -f.count(os.sep) if f else 1):
-                done = shown(folder)
+            for folder in sorted(made.seen, key=lambda f: -f.count(os.sep)) + [""]:
+                done = folder
                 if folder:
                     # A folder the copy lacks (an empty one an earlier version left out) is
                     # shared as the data folder is.
-                    keep_attributes(made[folder], os.fstat(copy.folders.get(folder, data.fd)))
-                flush_opened_folder(made[folder])
-            for folder in sorted(kept - set(made)):
-                flush_opened_folder(data.folders[folder])
+                    keep_attributes(made.get(folder),
+                                    copy.folders.get(folder) or os.fstat(data.fd))
+                flush_opened_folder(made.get(folder))
+            for folder in sorted(kept - set(made.seen)):
+                flush_opened_folder(data.folder(folder))
         except SourceError as e:
             raise Refusal(stopped(
                 'não foi possível ler "%s" da cópia (%s)' % (copy.shown(e.name), reason(e.error)),
@@ -2674,13 +2958,12 @@ def restore(copy_path, data, runner):
                 after_command=IN_PLACE_OF_COPY_TEXT))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
-                    "grava nela)" % done if e.errno == errno.EEXIST else "")
+                    "grava nela)" % shown(done or "") if e.errno == errno.EEXIST else "")
             raise Refusal(stopped(
-                'não foi possível gravar "%s" (%s)%s' % (done, reason(e), what), stopped_as))
+                'não foi possível gravar "%s" (%s)%s' % (shown(done or ""), reason(e), what),
+                stopped_as))
         finally:
-            for folder, opened_fd in made.items():
-                if folder:
-                    os.close(opened_fd)
+            made.close()
         # Every file and folder of the copy is on the disk: only now is the mark taken away.
         try:
             remove_restore_mark(data.fd)
@@ -2711,18 +2994,25 @@ def others_made_during(data, files):
     files and the restore's names left out), as the restore ends; none when it holds nothing
     else. Only read, in folders opened without following a link."""
     restored, found = set(files), []
+    opened = OpenFolders(data.fd)
+    waiting = [""]
     try:
-        for where, _, names, fd in os.fwalk(".", dir_fd=data.fd, follow_symlinks=False):
-            for name in sorted(names):
-                path = os.path.normpath(os.path.join(where, name))
-                if (name.endswith(SIDECAR) and stat.S_ISREG(
-                        os.stat(name, dir_fd=fd, follow_symlinks=False).st_mode)) or (
-                            where == "." and name in (RESTORE_MARK, NEW_RESTORE_MARK)):
+        while waiting:
+            where = waiting.pop()
+            for entry in listing(opened.get(where)):
+                path = os.path.join(where, entry.name)
+                if entry.is_dir(follow_symlinks=False):
+                    waiting.append(path)
+                    continue
+                if (entry.name.endswith(SIDECAR) and entry.is_file(follow_symlinks=False)) or (
+                        not where and entry.name in (RESTORE_MARK, NEW_RESTORE_MARK)):
                     continue
                 if path not in restored:
                     found.append(path)
     except OSError:
         return []
+    finally:
+        opened.close()
     if not found:
         return []
     shown = ", ".join('"%s"' % data.shown(name) for name in sorted(found)[:5])

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <iterator>
 #include <random>
 
 namespace restore_mark_readers {
@@ -38,8 +39,10 @@ for folder in sys.argv[2:]:
 
 // What the script makes of each copy's list and destination's record given (pairs of "lista" or
 // "registro" and the file's path), one line a file: "lista aceita" or "lista recusada" (refused
-// as a copy that does not match its list), "registro lido" or "registro vazio" (not understood,
-// counted as empty). Anything else the script raises ends the interpreter with a traceback.
+// as a copy that does not match its list, or naming what a restore into the list's folder cannot
+// make there), "registro lido" or "registro vazio" (not understood, counted as empty), the record
+// then written back as a closing run joining the queue writes it. Anything else the script
+// raises ends the interpreter with a traceback.
 inline const char* const ScriptFileReader = R"(
 import importlib.util, os, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
@@ -50,14 +53,18 @@ for kind, path in zip(pairs[::2], pairs[1::2]):
     if kind == "lista":
         with open(path, "rb") as f:
             raw = f.read()
+        folder = os.path.dirname(path)
+        data = backup.DataFolder(folder, os.open(folder, os.O_RDONLY))
         try:
-            backup.copy_list_entries(raw, "c")
-            print("lista aceita")
+            files, folders = backup.copy_list_entries(raw, "c")
+            print("lista", "recusada" if backup.unmakeable(files, folders, data) else "aceita")
         except backup.Refusal:
             print("lista recusada")
+        data.close()
     else:
         fd = os.open(path, os.O_RDWR)
         print("registro", "lido" if backup.destination_record(fd) else "vazio")
+        backup.join_queue(fd)
         os.close(fd)
 )";
 
@@ -69,21 +76,43 @@ inline const char* const ListSeeds[] = {
     R"({"formato": 1, "pastas": ["A/B", "/abs", "..", ".", "x//y"], "arquivos": []})",
     R"({"formato": 1, "pastas": [], "arquivos": [{"nome": "a", "tamanho": 1e999, "sha256": "0"}, {"nome": "b", "tamanho": true, "sha256": null}]})",
     R"({"formato": true, "pastas": [[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]], "arquivos": {"nome": "\ud800\u0000"}})",
+    R"({"formato": 1, "pastas": ["T01.TPS.lck", "LISTA-DA-COPIA.json", "F/VESTRINA-2025-01-01-000000", "F", "a"], "arquivos": [{"nome": "F/x.lck", "tamanho": <n>, "sha256": "0000000000000000000000000000000000000000000000000000000000000000"}, {"nome": "a", "tamanho": 0, "sha256": "0000000000000000000000000000000000000000000000000000000000000000"}]})",
+    R"({"formato": 1, "pastas": ["<long>", "F", "F/<long>"], "arquivos": [{"nome": "F/<long>/x", "tamanho": <n>, "sha256": "0000000000000000000000000000000000000000000000000000000000000000"}]})",
 };
 inline const char* const RecordSeeds[] = {
     R"({"fila": 3, "copia": {"pasta": "/srv/dados", "nome": "VESTRINA-2026-01-01-120000", "fila": 2}})",
     R"({"fila": 1e999, "copia": {"fila": -1, "nome": 7}})",
     R"([[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]])",
     R"({"fila": true, "copia": [], "x": NaN})",
+    R"({"fila": <n>, "copia": {"pasta": "/srv/dados", "nome": "VESTRINA-2026-01-01-120000", "fila": <n>}})",
 };
 // Bytes the changes put in: JSON's own, escapes' letters, and bytes that are not ASCII.
 inline const char FilePieces[] = "{}[]\",:\\u0123456789abcdefABCDEF.eE+-nNIt/ \n\r\t\x1b\x7f\x80\xc2\xe2\xff";
 
-// A file made up from one of `seeds`: one to four bytes changed, dropped or put in at random.
+// A whole number at an edge of what the script reads: about 2^53 either way, 0, -1, or one of up
+// to 5,000 digits.
+inline QByteArray edgeWhole(std::mt19937& random)
+{
+    const char* const edges[] = {"9007199254740991", "9007199254740992", "9007199254740993",
+                                 "-9007199254740992", "-9007199254740993", "0", "-1"};
+    const std::size_t pick = random() % (std::size(edges) + 2);
+    if (pick < std::size(edges))
+        return edges[pick];
+    QByteArray digits(qsizetype(1 + random() % 5000), '9');
+    return pick == std::size(edges) ? digits : "-" + digits;
+}
+
+// A file made up from one of `seeds`: each "<n>" a whole number at an edge (edgeWhole), each
+// "<long>" a name of 200 to 400 letters, then one to four bytes changed, dropped or put in at
+// random.
 template <std::size_t N>
 QByteArray madeUpFile(std::mt19937& random, const char* const (&seeds)[N])
 {
     QByteArray file = seeds[random() % N];
+    for (qsizetype at = file.indexOf("<n>"); at >= 0; at = file.indexOf("<n>"))
+        file.replace(at, 3, edgeWhole(random));
+    for (qsizetype at = file.indexOf("<long>"); at >= 0; at = file.indexOf("<long>"))
+        file.replace(at, 6, QByteArray(qsizetype(200 + random() % 201), 'n'));
     const int changes = 1 + int(random() % 4);
     for (int n = 0; n < changes && !file.isEmpty(); ++n) {
         const qsizetype at = qsizetype(random() % quint32(file.size()));

@@ -1,0 +1,355 @@
+// The backup command on folders deep and wide, and on what it reads back: a data folder 1,100
+// levels deep or with 1,100 sub-folders copied and restored under the usual limit of 1,024 open
+// files; a path longer than any path can be refused in words before anything is removed; a
+// copy's list naming what the restore cannot or must not make refused before anything is
+// removed; a list larger than what the copy holds can have refused before it is parsed; and a
+// destination's queue count past 2^53 or below 0 taken as a record not understood.
+#include "tests/startup/backup_script_runs.h"
+#include "tests/startup/whole_orders.h"
+#include "tests/support/files.h"
+#include "tests/support/shared_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using namespace startup_test;
+
+namespace {
+
+const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
+const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
+
+// The backup command run with `arguments` as the shop's user, with at most 1,024 files open, the
+// usual limit of a session.
+ScriptRun runWithUsualLimit(const QStringList& arguments)
+{
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    EXPECT_FALSE(prlimit.isEmpty());
+    return runToEnd(prlimit, QStringList{QStringLiteral("--nofile=1024:1024"), QStringLiteral("--")}
+                                 + asShopsUser(backupScript(), arguments));
+}
+
+// A data folder of one order, and a destination for its copies, in a folder every user reaches.
+struct Shop {
+    test_support::SharedFolder base;
+    QString data = base.file(QStringLiteral("dados"));
+    QString destination = base.file(QStringLiteral("backup"));
+
+    Shop()
+    {
+        QDir().mkpath(data);
+        QDir().mkpath(destination);
+        startup_test::seedWholeOrders(data, 1);
+    }
+
+    // The copy the script makes of the data folder; empty when none was made.
+    QString copy() const
+    {
+        const ScriptRun made =
+            runWithUsualLimit({QStringLiteral("--destino"), destination, data});
+        EXPECT_EQ(made.exitCode, 0) << made.out.toStdString() << made.err.toStdString();
+        const QStringList found = copies(destination);
+        return found.size() == 1 ? QDir(destination).filePath(found.front()) : QString();
+    }
+};
+
+// `levels` folders, each inside the one before, under the folder `root`, each named `name`;
+// made one step at a time in the opened folder before it, so that the whole path may be longer
+// than any path. False when one could not be made.
+bool nestFolders(const QString& root, const QByteArray& name, int levels)
+{
+    int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    for (int n = 0; n < levels && folder >= 0; ++n) {
+        const int next = ::mkdirat(folder, name.constData(), 0755) == 0
+            ? ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY)
+            : -1;
+        ::close(folder);
+        folder = next;
+    }
+    if (folder < 0)
+        return false;
+    ::close(folder);
+    return true;
+}
+
+// `list` (a copy's list) with `folders` named as folders too.
+QByteArray withFolders(const QByteArray& list, const QStringList& folders)
+{
+    QJsonObject record = QJsonDocument::fromJson(list).object();
+    QJsonArray named = record.value(QStringLiteral("pastas")).toArray();
+    for (const QString& folder : folders)
+        named.append(folder);
+    record.insert(QStringLiteral("pastas"), named);
+    return QJsonDocument(record).toJson();
+}
+
+} // namespace
+
+// A photo folder 1,100 levels deep, and one of 1,100 sub-folders: the copy takes every folder and
+// file, and the restore of that copy into the folder (the deep or wide folder still there, with a
+// file the copy lacks) removes that file and puts the copy's back, each with no more than the
+// usual 1,024 files open, and without a traceback.
+TEST(BackupScriptWalks, aFolderDeepOrWideIsCopiedAndRestored)
+{
+    struct Case {
+        const char* what;
+        std::function<QString(const QString&)> make;   // the deepest folder made, in the data
+    };
+    const Case cases[] = {
+        {"1.100 níveis",
+         [](const QString& data) {
+             QString deepest = QStringLiteral("FOTOS");
+             for (int n = 0; n < 1100; ++n)
+                 deepest += QStringLiteral("/a");
+             EXPECT_TRUE(QDir(data).mkpath(deepest));
+             return deepest;
+         }},
+        {"1.100 pastas",
+         [](const QString& data) {
+             for (int n = 0; n < 1100; ++n)
+                 EXPECT_TRUE(QDir(data).mkpath(
+                     QStringLiteral("FOTOS/c%1").arg(n, 4, 10, QLatin1Char('0'))));
+             return QStringLiteral("FOTOS/c1099");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shop shop;
+        const QString deepest = c.make(shop.data);
+        const QString photo = QDir(shop.data).filePath(deepest + QStringLiteral("/0001.JPG"));
+        test_support::writeAll(photo, "foto");
+        const QString copy = shop.copy();
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_EQ(test_support::readAll(QDir(copy).filePath(deepest + QStringLiteral("/0001.JPG"))),
+                  QByteArray("foto"));
+
+        const QString stray = QDir(shop.data).filePath(deepest + QStringLiteral("/depois.JPG"));
+        test_support::writeAll(stray, "depois da cópia");
+        ASSERT_TRUE(QFile::remove(photo));
+        const ScriptRun run = runWithUsualLimit({QStringLiteral("--restaurar"), copy, shop.data});
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Traceback"))) << run.err.toStdString();
+        EXPECT_EQ(test_support::readAll(photo), QByteArray("foto"));
+        EXPECT_FALSE(QFileInfo::exists(stray));
+        EXPECT_FALSE(QFileInfo::exists(QDir(shop.data).filePath(RestoreMark)));
+    }
+}
+
+// A copy's list naming 1,100 folders the copy lacks (empty folders an earlier version left out):
+// the restore makes each, with no more than the usual 1,024 files open.
+TEST(BackupScriptWalks, aListNamingManyFoldersTheCopyLacksIsRestoredWhole)
+{
+    Shop shop;
+    const QString copy = shop.copy();
+    ASSERT_FALSE(copy.isEmpty());
+    QStringList folders{QStringLiteral("VAZIA")};
+    for (int n = 0; n < 1100; ++n)
+        folders << QStringLiteral("VAZIA/p%1").arg(n);
+    const QString listPath = QDir(copy).filePath(CopyList);
+    test_support::writeAll(listPath, withFolders(test_support::readAll(listPath), folders));
+    const ScriptRun run = runWithUsualLimit({QStringLiteral("--restaurar"), copy, shop.data});
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(QDir(QDir(shop.data).filePath(QStringLiteral("VAZIA")))
+                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                  .size(),
+              1100);
+    EXPECT_FALSE(QFileInfo::exists(QDir(shop.data).filePath(RestoreMark)));
+}
+
+// A path longer than any path can be (45 folders of 100 letters, 4,545 bytes), in the data folder
+// or in a copy: the copy of that folder, the restore into it and the restore of a copy holding
+// it are refused in words, status 1, with nothing copied and nothing of the data folder changed.
+TEST(BackupScriptWalks, aPathLongerThanAnyPathIsRefusedBeforeAnythingIsRemoved)
+{
+    const QByteArray name(100, 'p');
+    Shop withCopy, withFolder;   // a copy holding the path, and a data folder holding it
+    const QString copy = withCopy.copy();
+    const QString good = withFolder.copy();
+    ASSERT_FALSE(copy.isEmpty() || good.isEmpty());
+    // What no path reaches is taken out step by step (rm does), before the folders are removed.
+    struct TakenOut {
+        QStringList paths;
+        ~TakenOut()
+        {
+            QProcess::execute(QStringLiteral("rm"), QStringList{QStringLiteral("-rf")} + paths);
+        }
+    } takenOut{{QDir(copy).filePath(QStringLiteral("FUNDO")),
+                QDir(withFolder.data).filePath(QStringLiteral("FUNDO"))}};
+    const QString tooDeep = QStringLiteral("\"FUNDO/") + QString::fromLatin1(name);
+    const auto refused = [](const ScriptRun& run, const QString& said, const QString& last) {
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(said)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.trimmed().endsWith(last)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Traceback"))) << run.err.toStdString();
+    };
+
+    // In a copy: the restore of that copy.
+    ASSERT_TRUE(nestFolders(copy, "FUNDO", 1));
+    ASSERT_TRUE(nestFolders(QDir(copy).filePath(QStringLiteral("FUNDO")), name, 45));
+    Entries before = entriesOf(withCopy.data);
+    refused(runWithUsualLimit({QStringLiteral("--restaurar"), copy, withCopy.data}), tooDeep,
+            QStringLiteral("nada foi restaurado."));
+    EXPECT_EQ(entriesOf(withCopy.data), before);
+
+    // In the data folder: its copy, and the restore of a good copy into it.
+    ASSERT_TRUE(nestFolders(withFolder.data, "FUNDO", 1));
+    ASSERT_TRUE(nestFolders(QDir(withFolder.data).filePath(QStringLiteral("FUNDO")), name, 45));
+    before = entriesOf(withFolder.data);
+    refused(runWithUsualLimit({QStringLiteral("--destino"), withFolder.destination,
+                               withFolder.data}),
+            tooDeep, QStringLiteral("Nada foi copiado."));
+    EXPECT_EQ(copies(withFolder.destination), QStringList{QFileInfo(good).fileName()});
+    refused(runWithUsualLimit({QStringLiteral("--restaurar"), good, withFolder.data}),
+            QStringLiteral("fica fundo demais na pasta de dados"),
+            QStringLiteral("Nada foi restaurado."));
+    EXPECT_EQ(entriesOf(withFolder.data), before);
+}
+
+// A copy's list naming what the restore cannot or must not make in the data folder: a name longer
+// than the folder's disk takes, a lock file's name the folder keeps (a table's, or a station's
+// mark in CONECTADOS: the lock stays),
+// the copy's list's own name or a copy's name for a folder (every later copy, or the restore of
+// every other copy, would take the folder for a copy, or for one keeping copies), a name both a
+// file and a folder. Each refused as a copy that does not match its list, status 1, before
+// anything is removed: the folder as it was, no mark.
+TEST(BackupScriptWalks, aListNamingWhatTheRestoreCannotMakeIsRefusedBeforeAnythingIsRemoved)
+{
+    Shop shop;
+    test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("T01.TPS")), "tabela");
+    test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("T01.TPS.lck")), "");
+    test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("CONECTADOS/EST01.lck")), "");
+    test_support::writeAll(QDir(shop.data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
+    const QString copy = shop.copy();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString listPath = QDir(copy).filePath(CopyList);
+    const QByteArray listed = test_support::readAll(listPath);
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(shop.data).constData(), &disk), 0);
+    const QString longName(300, QLatin1Char('N'));
+    const QString copyName = QStringLiteral("VESTRINA-2025-01-01-000000");
+    struct Case {
+        const char* what;
+        QString folder;
+        QString said;
+    };
+    const Case cases[] = {
+        {"um nome de 300 bytes", QStringLiteral("FOTOS/") + longName,
+         QStringLiteral("\"FOTOS/%1\" tem um nome de 300 bytes, e o disco da pasta de dados aceita "
+                        "nomes de até %2")
+             .arg(longName)
+             .arg(disk.f_namemax)},
+        {"a trava de uma tabela", QStringLiteral("T01.TPS.lck"),
+         QStringLiteral("\"T01.TPS.lck\" tem o nome de uma trava das estações (\".lck\"), que a "
+                        "pasta de dados guarda e a restauração não troca")},
+        {"a trava de uma estação", QStringLiteral("CONECTADOS/EST01.lck"),
+         QStringLiteral("\"CONECTADOS/EST01.lck\" tem o nome de uma trava das estações "
+                        "(\".lck\"), que a pasta de dados guarda e a restauração não troca")},
+        {"a lista da cópia", CopyList,
+         QStringLiteral("\"%1\" seria uma pasta com o nome da lista de uma cópia, e a pasta de "
+                        "dados seria tomada por uma cópia")
+             .arg(CopyList)},
+        {"o nome de uma cópia", QStringLiteral("FOTOS/") + copyName,
+         QStringLiteral("\"FOTOS/%1\" seria uma pasta com o nome de uma cópia de segurança, e a "
+                        "pasta de dados seria tomada por uma pasta que guarda cópias")
+             .arg(copyName)},
+        {"um arquivo e uma pasta", QStringLiteral("FOTOS/0001.JPG"),
+         QStringLiteral("a lista nomeia como arquivo \"FOTOS/0001.JPG\" duas vezes, ou também "
+                        "como pasta")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::writeAll(listPath, withFolders(listed, {c.folder}));
+        const Entries before = entriesOf(shop.data);
+        const ScriptRun run =
+            runWithUsualLimit({QStringLiteral("--restaurar"), copy, shop.data});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(),
+                  QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
+                                 "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
+                                 "depois de feita: restaure outra cópia (a mais recente que "
+                                 "esteja inteira). Nada foi restaurado.\n")
+                      .arg(copy, c.said)
+                      .toStdString());
+        EXPECT_EQ(entriesOf(shop.data), before);
+    }
+}
+
+// A copy's list of 64 MiB of empty arrays, in a copy holding a few files: refused as larger than
+// the list of what the copy holds can be, before it is parsed (no traceback, nothing removed).
+TEST(BackupScriptWalks, aListLargerThanWhatTheCopyHoldsIsRefusedBeforeItIsParsed)
+{
+    Shop shop;
+    const QString copy = shop.copy();
+    ASSERT_FALSE(copy.isEmpty());
+    QByteArray list = "{\"formato\": 1, \"arquivos\": [], \"pastas\": [";
+    list += QByteArray("[],").repeated((64 << 20) / 3 - 20);
+    list += "[]]}";
+    test_support::writeAll(QDir(copy).filePath(CopyList), list);
+    const Entries before = entriesOf(shop.data);
+    const ScriptRun run = runWithUsualLimit({QStringLiteral("--restaurar"), copy, shop.data});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith(
+        QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
+                       "(\"LISTA-DA-COPIA.json\"): a lista tem mais de ")
+            .arg(copy)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("Nada foi restaurado.\n")))
+        << run.err.toStdString();
+    EXPECT_EQ(entriesOf(shop.data), before);
+}
+
+// A destination's record whose queue count no run can have written (4,300 nines, past 2^53, below
+// 0, its last copy's below 0) is a record not understood: a closing run that joins the queue
+// there counts itself first and writes the record anew, never a traceback. 2^53 itself is a count.
+TEST(BackupScriptWalks, aQueueCountPastWhatARunWritesIsARecordNotUnderstood)
+{
+    const char* const joinQueue = R"(
+import importlib.util, os, sys
+found = importlib.util.spec_from_file_location("backup", sys.argv[1])
+backup = importlib.util.module_from_spec(found)
+found.loader.exec_module(backup)
+fd = os.open(sys.argv[2], os.O_RDWR)
+print(backup.join_queue(fd))
+)";
+    const QByteArray copyMade =
+        "\"copia\": {\"pasta\": \"/srv/dados\", \"nome\": \"VESTRINA-2026-01-01-120000\", ";
+    struct Case {
+        const char* what;
+        QByteArray record;
+        QByteArray place;   // the run's place in the queue, and the count written back
+    };
+    const Case cases[] = {
+        {"4.300 noves", "{\"fila\": " + QByteArray(4300, '9') + "}", "1"},
+        {"2^53", "{\"fila\": 9007199254740992}", "9007199254740993"},
+        {"2^53 + 1", "{\"fila\": 9007199254740993}", "1"},
+        {"-1, com uma cópia feita", "{\"fila\": -1, " + copyMade + "\"fila\": 0}}", "1"},
+        {"a cópia feita com -1", "{\"fila\": 4, " + copyMade + "\"fila\": -1}}", "1"},
+    };
+    test_support::SharedFolder base;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString record = base.file(QStringLiteral("backup.lck"));
+        test_support::writeAll(record, c.record);
+        const ScriptRun run = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                                       {QStringLiteral("-c"), QString::fromLatin1(joinQueue),
+                                        backupScript(), record});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.toUtf8(), c.place + "\n");
+        EXPECT_EQ(test_support::readAll(record), "{\"fila\": " + c.place + "}\n");
+    }
+}
