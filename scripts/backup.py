@@ -1400,6 +1400,29 @@ def destination_file_refusal(destination, error, runner, logged=True):
                    logged=logged)
 
 
+def refuse_others_files(destination, runner):
+    """A Refusal (destination_file_refusal) when the destination's record or log is another
+    user's, looked at before anything is made there: what that user put under either name is
+    never used, whatever it is. Opened, each is looked at again (open_mine)."""
+    for name in (DESTINATION_LOCK, DestinationLog.NAME):
+        path = os.path.join(destination, name)
+        try:
+            st = os.lstat(path)
+        except OSError:
+            continue
+        if st.st_uid == runner.uid:
+            continue
+        if stat.S_ISLNK(st.st_mode):
+            error = OSError(errno.ELOOP, os.strerror(errno.ELOOP), path)
+        elif not stat.S_ISREG(st.st_mode):
+            error = NotRegularFile(0, "not a regular file", path)
+        elif not os.access(path, os.R_OK | os.W_OK):
+            continue   # told as one this user cannot write (not_writable_text)
+        else:
+            error = OthersFile(path, st.st_uid)
+        raise destination_file_refusal(destination, error, runner, logged=False)
+
+
 def destination_refusal(destination, error, runner):
     if cannot_write(error) and error.errno != errno.EROFS:
         said = not_writable_text(destination, runner)
@@ -1457,6 +1480,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         if not given:
             os.makedirs(destination, exist_ok=True)
         refuse_untrusted_destination(destination, runner)
+        refuse_others_files(destination, runner)
         lock = open_destination(destination)
     except OSError as e:
         if planted(e) or isinstance(e, OthersFile):

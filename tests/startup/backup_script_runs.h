@@ -72,6 +72,35 @@ const QString& backupScript();
 constexpr uid_t ShopUser = 65534;
 constexpr gid_t ShopGroup = 65534;
 
+// Gives `root` and everything under it (links not followed) to `uid` and `gid`.
+inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
+{
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : paths)
+        if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
+            return testing::AssertionFailure() << "chown " << path.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// The copy a run restores (the word after "--restaurar"), given to the shop's user: the script
+// restores only a copy wholly of the user who restores it, as the copies that user makes are,
+// and a test's copy made or changed as root is the shop's as that user's own would be. A test of
+// another user's copy runs the script by its own way, not through here.
+inline void giveRestoredCopy(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--restaurar"));
+    if (at < 0 || at + 1 >= arguments.size())
+        return;
+    const QString copy = arguments.at(at + 1);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(copy).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        EXPECT_TRUE(giveTree(copy, ShopUser, ShopGroup));
+}
+
 // `program` and its `arguments` as the shop's user runs them. The script refuses root: run from
 // a test running as root, the command is started as the shop's user. On a data folder of that
 // user's (the last argument, as the script takes it), with that user's rights alone; on a folder
@@ -86,6 +115,7 @@ inline QStringList asShopsUser(const QString& program, const QStringList& argume
     const bool shops = !arguments.isEmpty()
         && ::stat(QFile::encodeName(arguments.last()).constData(), &st) == 0
         && st.st_uid == ShopUser;
+    giveRestoredCopy(arguments);
     QStringList command{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(ShopUser),
                         QStringLiteral("--regid=%1").arg(ShopGroup),
                         QStringLiteral("--clear-groups")};
@@ -172,20 +202,6 @@ inline QString accountName(uid_t uid)
 {
     const passwd* account = ::getpwuid(uid);
     return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
-}
-
-// Gives `root` and everything under it (links not followed) to `uid` and `gid`.
-inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
-{
-    QStringList paths{root};
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    for (const QString& path : paths)
-        if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
-            return testing::AssertionFailure() << "chown " << path.toStdString();
-    return testing::AssertionSuccess();
 }
 
 // Every entry under `root`, by its path there: owner, group, mode, and a file's bytes (a link's
