@@ -24,8 +24,11 @@ depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou 
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
 Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
 a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
-estação terminou de fechar. Cada arquivo e subpasta da cópia tem as permissões do original; a
-pasta da cópia fica só para quem a fez.
+estação terminou de fechar. Cada arquivo e subpasta da cópia tem as permissões do original, sem
+os bits setuid, setgid e sticky e sem dar ao grupo e aos outros mais gravação do que a pasta de
+dados dá; a pasta da cópia fica só para quem a fez. O destino é do usuário (ou do root), sem link
+de outro usuário no caminho, e uma pasta em que outros gravam precisa do bit "sticky"; nele, o
+"backup.lck" e o "backup.log" de outro usuário nunca são usados.
 
 Como último passo antes de ganhar o nome, a cópia grava nela a sua lista ("LISTA-DA-COPIA.json":
 cada arquivo, com o tamanho e o resumo SHA-256, e cada subpasta). O que o script lê de volta (a
@@ -36,7 +39,8 @@ como vazio.
 
 Com --restaurar, põe uma cópia inteira no lugar do que a pasta de dados tem: a pasta fica (com
 as suas permissões), tudo o que há nela, menos as travas ".lck" das tabelas, é apagado e cada
-arquivo e subpasta da cópia é feito de novo nela, com as permissões que tem na cópia. Antes de
+arquivo e subpasta da cópia é feito de novo nela, com as permissões que tem na cópia (menos o que
+a cópia não dá). Só é restaurada uma cópia toda do usuário que restaura. Antes de
 apagar qualquer coisa, confere a cópia com a sua lista (uma cópia sem lista, de uma versão
 anterior, só pelos nomes), confere que a pasta é uma pasta de dados e que tudo o que vai ser
 apagado pode ser apagado. Do começo ao fim, cada tabela fica fechada para leitura e gravação,
@@ -44,7 +48,8 @@ como uma estação que a abre com exclusividade a deixa; uma estação com uma t
 recusar antes de apagar. A pasta fica marcada ("RESTAURACAO.INCOMPLETA", só dados: a cópia e a
 pasta, em JSON) do primeiro arquivo apagado até o último posto no disco: uma restauração
 interrompida é completada pela seguinte. O comando que a repete é montado por quem o mostra,
-nunca lido da marca, e só é dado ao dono da pasta.
+nunca lido da marca, e só é dado ao dono da pasta, como os programas o dão: nunca para uma pasta
+do root ou em que o grupo ou os outros gravam.
 
 Onde o usuário não pode seguir sem o administrador do computador (uma pasta que ele não pode
 criar ou gravar, um disco montado dentro da pasta de dados, um arquivo ou pasta de outro usuário,

@@ -72,7 +72,9 @@ const QString& backupScript();
 constexpr uid_t ShopUser = 65534;
 constexpr gid_t ShopGroup = 65534;
 
-// Gives `root` and everything under it (links not followed) to `uid` and `gid`.
+// Gives `root` and everything under it (links not followed) to `uid` and `gid`. An entry that is
+// theirs already is left as it is (a change of owner, even to the same one, takes a file's
+// setuid and setgid bits away).
 inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
 {
     QStringList paths{root};
@@ -80,9 +82,14 @@ inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t g
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
-    for (const QString& path : paths)
-        if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
+    for (const QString& path : paths) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0 && st.st_uid == uid && st.st_gid == gid)
+            continue;
+        if (::lchown(name.constData(), uid, gid) != 0)
             return testing::AssertionFailure() << "chown " << path.toStdString();
+    }
     return testing::AssertionSuccess();
 }
 
