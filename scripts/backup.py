@@ -905,8 +905,12 @@ def keep_attributes(fd, st, folder_mode):
     `folder_mode`) and the times of the original `st`, so that a restore made as the README says
     gives the shop's user back files it can write. A disk without owners and modes (a FAT pen
     drive) keeps its own: only the data counts."""
+    # A sub-folder made in a setgid folder has the bit from it: the data folder's own sharing
+    # of its group, kept.
+    made = os.fstat(fd).st_mode
+    inherited = made & stat.S_ISGID if stat.S_ISDIR(made) else 0
     for keep in (lambda: os.fchown(fd, st.st_uid, st.st_gid),
-                 lambda: os.fchmod(fd, given_mode(st, folder_mode)),
+                 lambda: os.fchmod(fd, given_mode(st, folder_mode) | inherited),
                  lambda: os.utime(fd, ns=(st.st_atime_ns, st.st_mtime_ns))):
         try:
             keep()
@@ -1842,8 +1846,6 @@ def restore_said(copy, folder, folder_st):
     administrator can give it to the shop's user alone); otherwise the command, in its owner's
     own session, when this run is that user's, or who can repeat it."""
     owner = folder_st.st_uid
-    if owner == 0:
-        return ROOTS_FOLDER_TEXT
     if folder_st.st_mode & (stat.S_IWGRP | stat.S_IWOTH):
         return OTHERS_WRITE_FOLDER_TEXT % (
             "qualquer usuário pode gravar nela" if folder_st.st_mode & stat.S_IWOTH
@@ -1851,6 +1853,8 @@ def restore_said(copy, folder, folder_st):
             user_text(owner))
     if owner == os.geteuid():
         return OWNERS_SESSION_TEXT % (user_text(owner), restore_command(copy, folder))
+    if owner == 0:
+        return ROOTS_FOLDER_TEXT
     return OTHERS_FOLDER_TEXT % user_text(owner)
 
 
@@ -2703,7 +2707,6 @@ def restore(copy_path, data, runner):
         refuse_destination_given(copy, copy_path)
         try:
             files = copy.list()
-            refuse_others_copy(copy, copy_path, files, runner)
             # Everything of the copy can be read, and matches its list, before anything of the
             # folder is removed.
             for name in files:
@@ -2712,6 +2715,10 @@ def restore(copy_path, data, runner):
                 except OSError as e:
                     raise SourceError(name, e)
             digests, copy_folders = checked_copy(copy, copy_path, files)
+            # Only read so far: a copy another user could have changed is refused before
+            # anything of the folder is removed (one that is not a copy at all, or does not
+            # match its list, is told as such first).
+            refuse_others_copy(copy, copy_path, files, runner)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" da cópia como o usuário %s, que faz a '
                           "restauração: %s. Nada foi restaurado."

@@ -309,6 +309,10 @@ TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
         const QString record = QDir(destination).filePath(QStringLiteral("backup.lck"));
         for (const QStringList& more : {QStringList{}, QStringList{QStringLiteral("--ao-fechar")}}) {
             test_support::writeAll(record, c.record);
+            // The shop user's own record, damaged: another user's is never read.
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(record).constData(), ShopUser, ShopGroup), 0);
+            }
             const qsizetype made = copies(destination).size();
             const ScriptRun run = runToEnd(
                 backupScript(), more + QStringList{QStringLiteral("--destino"), destination, data});

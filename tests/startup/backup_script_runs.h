@@ -93,27 +93,13 @@ inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t g
     return testing::AssertionSuccess();
 }
 
-// The copy a run restores (the word after "--restaurar"), given to the shop's user: the script
-// restores only a copy wholly of the user who restores it, as the copies that user makes are,
-// and a test's copy made or changed as root is the shop's as that user's own would be. A test of
-// another user's copy runs the script by its own way, not through here.
-inline void giveRestoredCopy(const QStringList& arguments)
-{
-    const qsizetype at = arguments.indexOf(QStringLiteral("--restaurar"));
-    if (at < 0 || at + 1 >= arguments.size())
-        return;
-    const QString copy = arguments.at(at + 1);
-    struct stat st {};
-    if (::lstat(QFile::encodeName(copy).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        EXPECT_TRUE(giveTree(copy, ShopUser, ShopGroup));
-}
-
 // `program` and its `arguments` as the shop's user runs them. The script refuses root: run from
 // a test running as root, the command is started as the shop's user. On a data folder of that
 // user's (the last argument, as the script takes it), with that user's rights alone; on a folder
-// the test made as root, with the rights to read and write it too (and to give a file its owner,
-// as a copy of a shop's own folder does), which a shop's own data folder gives its owner. Run
-// otherwise, as it is.
+// the test made as root, with the rights to read and write it too, which a shop's own data folder
+// gives its owner, but not to give a file another owner: what the run makes is the shop user's, as
+// a copy that user makes is (a restore takes only a copy wholly its own). Run otherwise, as it
+// is.
 inline QStringList asShopsUser(const QString& program, const QStringList& arguments)
 {
     if (::geteuid() != 0)
@@ -122,13 +108,12 @@ inline QStringList asShopsUser(const QString& program, const QStringList& argume
     const bool shops = !arguments.isEmpty()
         && ::stat(QFile::encodeName(arguments.last()).constData(), &st) == 0
         && st.st_uid == ShopUser;
-    giveRestoredCopy(arguments);
     QStringList command{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(ShopUser),
                         QStringLiteral("--regid=%1").arg(ShopGroup),
                         QStringLiteral("--clear-groups")};
     if (!shops) {
         const QString rights =
-            QStringLiteral("+dac_override,+dac_read_search,+fowner,+chown,+fsetid");
+            QStringLiteral("+dac_override,+dac_read_search,+fowner,+fsetid");
         command << QStringLiteral("--inh-caps=") + rights << QStringLiteral("--ambient-caps=") + rights;
     }
     // A harness runs on the interpreter the script's first line names, which every user reaches

@@ -1462,6 +1462,9 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
         ASSERT_TRUE(startup_test::giveTree(destination.path(), startup_test::ShopUser,
                                            startup_test::ShopGroup));
     }
+    // Shared with the shop's group, as it is below: the copy gives the group no more writing
+    // than the folder gives it when the copy is made.
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 02775), 0);
     auto original = attributes(data);
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
         return QString::fromStdString(entry.first).endsWith(QStringLiteral(".lck"));
@@ -1704,6 +1707,11 @@ struct FolderAndCopy {
     {
         const QString path = QDir(destination).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(copyTree(copy, path));
+        // The shop user's, as a copy that user makes of a copy is.
+        if (::geteuid() == 0) {
+            EXPECT_TRUE(startup_test::giveTree(path, startup_test::ShopUser,
+                                               startup_test::ShopGroup));
+        }
         return path;
     }
 };

@@ -105,12 +105,16 @@ TEST(BackupScriptTrust, theCopyAndTheRestoreGiveNoSpecialBitNorMoreWritingThanTh
         const char* what;
         mode_t folderMode;
         std::map<QString, mode_t> given;   // each entry's mode in the copy and once restored
+        // Once restored, where it differs: a folder made in a setgid data folder takes the bit
+        // from it, as any folder made there does (the data folder's own sharing of its group).
+        std::map<QString, mode_t> restored = {};
     };
     const Case cases[] = {
         {"uma pasta só do dono", 0700,
          {{"FOTOS", 0755}, {"FOTOS/programa", 0755}, {"grupo", 0755}, {"TODOS.TPS", 0644}}},
         {"uma pasta do grupo da loja", 02770,
-         {{"FOTOS", 0775}, {"FOTOS/programa", 0755}, {"grupo", 0755}, {"TODOS.TPS", 0664}}},
+         {{"FOTOS", 0775}, {"FOTOS/programa", 0755}, {"grupo", 0755}, {"TODOS.TPS", 0664}},
+         {{"FOTOS", 02775}}},
         {"uma pasta em que todos gravam", 0777,
          {{"FOTOS", 0777}, {"FOTOS/programa", 0755}, {"grupo", 0755}, {"TODOS.TPS", 0666}}},
     };
@@ -145,7 +149,8 @@ TEST(BackupScriptTrust, theCopyAndTheRestoreGiveNoSpecialBitNorMoreWritingThanTh
                                                              data});
         ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
         for (const auto& [name, mode] : c.given)
-            EXPECT_EQ(modeOf(QDir(data).filePath(name)), mode)
+            EXPECT_EQ(modeOf(QDir(data).filePath(name)),
+                      c.restored.contains(name) ? c.restored.at(name) : mode)
                 << "restaurado: " << name.toStdString();
         EXPECT_EQ(modeOf(data), c.folderMode);
     }
