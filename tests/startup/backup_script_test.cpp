@@ -2224,6 +2224,11 @@ TEST(BackupScript, anythingUnderTheMarksNameIsTakenAsTheStationsTakeIt)
         const QString copy = f.clone(name);
         ASSERT_TRUE(QFile::remove(QDir(copy).filePath(CopyList)));
         test_support::writeAll(QDir(copy).filePath(QString::fromLatin1(held)), markText);
+        // Wholly the shop user's, as the earlier version made it.
+        if (::geteuid() == 0) {
+            ASSERT_TRUE(startup_test::giveTree(copy, startup_test::ShopUser,
+                                               startup_test::ShopGroup));
+        }
         const ScriptRun restored = restoreRun(copy, f.data);
         EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
         EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
