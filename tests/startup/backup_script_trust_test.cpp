@@ -243,7 +243,7 @@ TEST(BackupScriptTrust, theScriptAndTheProgramsGiveTheRestoreCommandForTheSameFo
         {0770, false}, {02770, false}, {0775, false}, {0757, false}, {0777, false}, {01777, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode));
+        SCOPED_TRACE(QString::number(c.mode, 8).toStdString());
         test_support::SharedFolder base;
         const QString data = base.file(QStringLiteral("dados"));
         const QString destination = base.file(QStringLiteral("backup"));
