@@ -24,8 +24,11 @@ depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou 
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
 Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
 a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
-estação terminou de fechar. Cada arquivo e subpasta da cópia tem as permissões do original; a
-pasta da cópia fica só para quem a fez.
+estação terminou de fechar. Cada arquivo e subpasta da cópia tem as permissões do original, sem
+os bits setuid, setgid e sticky e sem dar ao grupo e aos outros mais gravação do que a pasta de
+dados dá; a pasta da cópia fica só para quem a fez. O destino é do usuário (ou do root), sem link
+de outro usuário no caminho, e uma pasta em que outros gravam precisa do bit "sticky"; nele, o
+"backup.lck" e o "backup.log" de outro usuário nunca são usados.
 
 Como último passo antes de ganhar o nome, a cópia grava nela a sua lista ("LISTA-DA-COPIA.json":
 cada arquivo, com o tamanho e o resumo SHA-256, e cada subpasta). O que o script lê de volta (a
@@ -36,7 +39,8 @@ como vazio.
 
 Com --restaurar, põe uma cópia inteira no lugar do que a pasta de dados tem: a pasta fica (com
 as suas permissões), tudo o que há nela, menos as travas ".lck" das tabelas, é apagado e cada
-arquivo e subpasta da cópia é feito de novo nela, com as permissões que tem na cópia. Antes de
+arquivo e subpasta da cópia é feito de novo nela, com as permissões que tem na cópia (menos o que
+a cópia não dá). Só é restaurada uma cópia toda do usuário que restaura. Antes de
 apagar qualquer coisa, confere a cópia com a sua lista (uma cópia sem lista, de uma versão
 anterior, só pelos nomes), confere que a pasta é uma pasta de dados e que tudo o que vai ser
 apagado pode ser apagado. Do começo ao fim, cada tabela fica fechada para leitura e gravação,
@@ -44,7 +48,8 @@ como uma estação que a abre com exclusividade a deixa; uma estação com uma t
 recusar antes de apagar. A pasta fica marcada ("RESTAURACAO.INCOMPLETA", só dados: a cópia e a
 pasta, em JSON) do primeiro arquivo apagado até o último posto no disco: uma restauração
 interrompida é completada pela seguinte. O comando que a repete é montado por quem o mostra,
-nunca lido da marca, e só é dado ao dono da pasta.
+nunca lido da marca, e só é dado ao dono da pasta, como os programas o dão: nunca para uma pasta
+do root ou em que o grupo ou os outros gravam.
 
 Onde o usuário não pode seguir sem o administrador do computador (uma pasta que ele não pode
 criar ou gravar, um disco montado dentro da pasta de dados, um arquivo ou pasta de outro usuário,
@@ -106,6 +111,7 @@ import configparser
 import datetime
 import errno
 import fcntl
+import grp
 import hashlib
 import json
 import math
@@ -362,7 +368,6 @@ RESTORING = Act("a restauração", "uma restauração", "Nada foi restaurado.")
 # A lock file, the destination's record or its log refused for what was found under its name.
 PLANTED_TEXT = '"%s" %s: por segurança, %s não o usa. %s %s'
 PLANTED_IN_DATA_ADVICE = "Feche o sistema em todas as estações, apague-o e repita %s."
-PLANTED_IN_DESTINATION_ADVICE = "Apague-o e repita %s."
 
 
 def planted_refusal(path, error, advice, logged=True, act=COPYING):
@@ -983,13 +988,33 @@ def flush_opened_folder(fd):
             raise
 
 
-def keep_attributes(fd, st):
+# The bits a copy or a restore never gives: a file made setuid or setgid runs as its owner or
+# group, whoever starts it; a sticky folder keeps what another user puts in it.
+NEVER_GIVEN_BITS = stat.S_ISUID | stat.S_ISGID | stat.S_ISVTX
+
+
+def given_mode(st, folder_mode):
+    """The mode a file or folder of a copy or of a restore gets from the original `st`: its own,
+    never setuid, setgid nor sticky, and with no more writing for the group or for everyone
+    else than the data folder (`folder_mode`) itself gives them. Whatever another user put in a
+    copy (a program of that user's made setuid, a table anyone may write), the shop's user
+    never gets it as a file of its own that others may run as that user, or write."""
+    others_write = (stat.S_IWGRP | stat.S_IWOTH) & ~folder_mode
+    return stat.S_IMODE(st.st_mode) & ~NEVER_GIVEN_BITS & ~others_write
+
+
+def keep_attributes(fd, st, folder_mode):
     """Gives the copy opened as `fd` the owner and group (where this user may give them: its own
-    files, to a group it is in), the mode and the times of the original `st`, so that a restore
-    made as the README says gives the shop's user back files it can write. A disk without owners
-    and modes (a FAT pen drive) keeps its own: only the data counts."""
+    files, to a group it is in), the mode (given_mode, against the data folder's mode
+    `folder_mode`) and the times of the original `st`, so that a restore made as the README says
+    gives the shop's user back files it can write. A disk without owners and modes (a FAT pen
+    drive) keeps its own: only the data counts."""
+    # A sub-folder made in a setgid folder has the bit from it: the data folder's own sharing
+    # of its group, kept.
+    made = os.fstat(fd).st_mode
+    inherited = made & stat.S_ISGID if stat.S_ISDIR(made) else 0
     for keep in (lambda: os.fchown(fd, st.st_uid, st.st_gid),
-                 lambda: os.fchmod(fd, stat.S_IMODE(st.st_mode)),
+                 lambda: os.fchmod(fd, given_mode(st, folder_mode) | inherited),
                  lambda: os.utime(fd, ns=(st.st_atime_ns, st.st_mtime_ns))):
         try:
             keep()
@@ -1020,7 +1045,7 @@ def copy_file(data, shown, target):
                 if not block:
                     break
                 write_all(dst, block)
-            keep_attributes(dst, os.fstat(src))
+            keep_attributes(dst, os.fstat(src), os.fstat(data.fd).st_mode)
             flush(dst)
         finally:
             os.close(dst)
@@ -1045,7 +1070,19 @@ def same_or_inside(path, folder):
 def open_destination(destination):
     """The destination's lock file, opened (made when missing), not yet locked. Its record is
     written into it: one found with another name, or not a regular file, is refused."""
-    return open_own(os.path.join(destination, DESTINATION_LOCK), os.O_RDWR, create=True)[0]
+    return open_mine(os.path.join(destination, DESTINATION_LOCK), os.O_RDWR)
+
+
+def open_mine(path, flags):
+    """A file of the destination the run keeps (its record, its log), opened as open_own opens
+    it (made when missing): one of another user's is refused (OthersFile), as a file that user
+    may have changed."""
+    fd, _ = open_own(path, flags, create=True)
+    owner = os.fstat(fd).st_uid
+    if owner != os.geteuid():
+        os.close(fd)
+        raise OthersFile(path, owner)
+    return fd
 
 
 class DestinationLog:
@@ -1062,7 +1099,7 @@ class DestinationLog:
     def open(self):
         """Opens the log, made when missing. OSError when it cannot be, or is refused."""
         if self.fd is None:
-            self.fd, _ = open_own(self.path, os.O_WRONLY | os.O_APPEND, create=True)
+            self.fd = open_mine(self.path, os.O_WRONLY | os.O_APPEND)
 
     def write(self, message):
         """Adds `message` (message_lines) as one line, when the log is open (a full disk loses
@@ -1158,9 +1195,19 @@ def copy_made_since(fd, data, destination, place):
     name = made.get("nome")
     if (made.get("pasta") != data.real or not isinstance(name, str)
             or os.sep in name or not name.startswith(COPY_PREFIX)
-            or not os.path.isdir(os.path.join(destination, name))):
+            or not own_folder(os.path.join(destination, name))):
         return None
     return name
+
+
+def own_folder(path):
+    """Whether `path` is a folder (not a link to one) of this run's user: in a shared
+    destination, a copy of another user's counts for nobody else."""
+    try:
+        st = os.lstat(path)
+    except OSError:
+        return False
+    return stat.S_ISDIR(st.st_mode) and st.st_uid == os.geteuid()
 
 
 def note_copy_made(fd, data, final, seen):
@@ -1285,7 +1332,8 @@ def remove_left_work_folders(destination):
     said = []
     for name in sorted(os.listdir(destination)):
         path = os.path.join(destination, name)
-        if not WORK_FOLDER.match(name) or os.path.islink(path) or not os.path.isdir(path):
+        # Another user's, in a shared destination: that user's run, never this one's to take.
+        if not WORK_FOLDER.match(name) or not own_folder(path):
             continue
         try:
             size = remove_tree(path)
@@ -1319,6 +1367,14 @@ def user_text(uid):
     if account:
         return account.pw_name
     return "número %d (sem conta neste sistema)" % uid
+
+
+def group_text(gid):
+    """A group, as the messages name it."""
+    try:
+        return grp.getgrgid(gid).gr_name
+    except KeyError:
+        return str(gid)
 
 
 def owner_text(uid):
@@ -1379,6 +1435,140 @@ def not_writable_text(destination, runner):
     return None
 
 
+# A destination another user could change: that user could put a copy of its own under the name of
+# the shop's, which a restore would then put in the data folder.
+UNTRUSTED_DESTINATION_TEXT = ('Não foi possível usar o destino "%s": %s. Por segurança, a cópia '
+                              "não é feita onde outro usuário pode trocá-la por uma sua, com o "
+                              "mesmo nome. Dê como destino uma pasta do usuário %s, que faz a "
+                              "cópia, em que só ele grave, ou peça ao administrador do computador "
+                              "uma pasta assim (num disco partilhado, uma pasta com o bit "
+                              '"sticky", em que cada usuário só tira ou muda o que é seu), e '
+                              "repita a cópia. Nada foi copiado.")
+# Another user's record or log in the destination: that user may have changed it, and a forged
+# record makes a copy seem made.
+OTHERS_DESTINATION_FILE_TEXT = ('Não foi possível usar o destino "%s": o arquivo "%s" é %s, não do '
+                                "usuário %s, que faz a cópia, e por segurança a cópia não usa um "
+                                "arquivo que outro usuário pode ter mudado. %s Nada foi copiado.")
+# The same, when this user may take it out.
+OWN_TO_REMOVE_ADVICE = "Apague-o e repita a cópia."
+
+
+class OthersFile(OSError):
+    """A file of another user's where the run keeps its own (the destination's record or log)."""
+
+    def __init__(self, path, owner):
+        super().__init__(errno.EPERM, "another user's file", path)
+        self.owner = owner
+
+
+def trusted_owner(uid, runner):
+    """Whether what `uid` owns is as safe as the runner's own: the runner's, or root's (who can
+    change anything anyway)."""
+    return uid in (runner.uid, 0)
+
+
+def destination_trust_fault(destination, runner):
+    """Why the destination cannot be trusted with the copy, as UNTRUSTED_DESTINATION_TEXT puts
+    it; None when it can. Each link on its way must be the runner's or root's (another user
+    could point it elsewhere), and the folder it leads to too; a folder its group or everyone
+    else may write must have the sticky bit, where only a file's owner takes it out or renames
+    it. Only looked at: a folder not there, or not reached, is told by what follows."""
+    part = ""
+    for name in [n for n in destination.split("/") if n]:
+        part += "/" + name
+        try:
+            st = os.lstat(part)
+        except OSError:
+            return None
+        if stat.S_ISLNK(st.st_mode) and not trusted_owner(st.st_uid, runner):
+            return 'o link "%s", no caminho até ele, é %s, que pode mudar para onde ele leva' % (
+                part, owner_text(st.st_uid))
+    real = os.path.realpath(destination)
+    try:
+        st = os.stat(real)
+    except OSError:
+        return None
+    shown = 'a pasta "%s"' % real
+    if not trusted_owner(st.st_uid, runner):
+        return "%s é %s" % (shown, owner_text(st.st_uid))
+    if st.st_mode & (stat.S_IWGRP | stat.S_IWOTH) and not st.st_mode & stat.S_ISVTX:
+        writers = ("qualquer usuário pode gravar nela" if st.st_mode & stat.S_IWOTH
+                   else 'o grupo "%s" pode gravar nela' % group_text(st.st_gid))
+        return ('%s é %s, e %s sem o bit "sticky" (qualquer um deles pode tirar ou trocar o que '
+                "há nela)" % (shown, owner_text(st.st_uid), writers))
+    return None
+
+
+def refuse_untrusted_destination(destination, runner):
+    """A Refusal when the destination cannot be trusted (destination_trust_fault)."""
+    fault = destination_trust_fault(destination, runner)
+    if fault:
+        raise Refusal(UNTRUSTED_DESTINATION_TEXT % (destination, fault, runner.name),
+                      logged=False)
+
+
+def may_take_out(path, runner):
+    """Whether the runner may take the entry `path` out of its folder: it writes the folder,
+    and in a sticky one owns the folder or the entry."""
+    holder = os.path.dirname(path)
+    try:
+        folder, entry = os.stat(holder), os.lstat(path)
+    except OSError:
+        return True   # gone, or not to be seen: nothing to say of it here
+    if not os.access(holder, os.W_OK | os.X_OK):
+        return False
+    return not folder.st_mode & stat.S_ISVTX or runner.uid in (folder.st_uid, entry.st_uid)
+
+
+def others_entry_advice(path, runner):
+    """Who can take out the entry `path` of the destination, as the messages advise it: this
+    user, or only its owner or the computer's administrator."""
+    if may_take_out(path, runner):
+        return OWN_TO_REMOVE_ADVICE
+    try:
+        owner = os.lstat(path).st_uid
+        sticky = os.stat(os.path.dirname(path)).st_mode & stat.S_ISVTX
+    except OSError:
+        return OWN_TO_REMOVE_ADVICE
+    return OTHERS_FILE_ADVICE % (user_text(owner), STICKY_OWNER_TEXT if sticky else "")
+
+
+def destination_file_refusal(destination, error, runner, logged=True):
+    """A Refusal of the destination's record or log for what was found under its name: another
+    user's file (OthersFile), or a link, a second name or no regular file (planted), saying who
+    can take it out."""
+    path = error.filename
+    advice = others_entry_advice(path, runner)
+    if isinstance(error, OthersFile):
+        return Refusal(OTHERS_DESTINATION_FILE_TEXT % (destination, path, owner_text(error.owner),
+                                                       runner.name, advice), logged=False)
+    return Refusal(PLANTED_TEXT % (path, reason(error), COPYING.noun, advice, COPYING.nothing),
+                   logged=logged)
+
+
+def refuse_others_files(destination, runner):
+    """A Refusal (destination_file_refusal) when the destination's record or log is another
+    user's, looked at before anything is made there: what that user put under either name is
+    never used, whatever it is. Opened, each is looked at again (open_mine)."""
+    for name in (DESTINATION_LOCK, DestinationLog.NAME):
+        path = os.path.join(destination, name)
+        try:
+            st = os.lstat(path)
+        except OSError:
+            continue
+        if st.st_uid == runner.uid:
+            continue
+        if stat.S_ISLNK(st.st_mode):
+            error = OSError(errno.ELOOP, os.strerror(errno.ELOOP), path)
+        elif not stat.S_ISREG(st.st_mode):
+            error = NotRegularFile(0, "not a regular file", path)
+        elif not os.access(path, os.R_OK | os.W_OK):
+            continue   # told as one this user cannot write (not_writable_text)
+        else:
+            error = OthersFile(path, st.st_uid)
+        raise destination_file_refusal(destination, error, runner, logged=False)
+
+
 def destination_refusal(destination, error, runner):
     if cannot_write(error) and error.errno != errno.EROFS:
         said = not_writable_text(destination, runner)
@@ -1435,18 +1625,19 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     try:
         if not given:
             os.makedirs(destination, exist_ok=True)
+        refuse_untrusted_destination(destination, runner)
+        refuse_others_files(destination, runner)
         lock = open_destination(destination)
     except OSError as e:
-        if planted(e):
-            raise planted_refusal(os.path.join(destination, DESTINATION_LOCK), e,
-                                  PLANTED_IN_DESTINATION_ADVICE)
+        if planted(e) or isinstance(e, OthersFile):
+            raise destination_file_refusal(destination, e, runner)
         raise destination_refusal(destination, e, runner)
     try:
         log.open()
     except OSError as e:
         os.close(lock)
-        if planted(e):
-            raise planted_refusal(log.path, e, PLANTED_IN_DESTINATION_ADVICE, logged=False)
+        if planted(e) or isinstance(e, OthersFile):
+            raise destination_file_refusal(destination, e, runner, logged=False)
         raise destination_refusal(destination, e, runner)
     holds, partial, notes, copying = [], None, [], None
     try:
@@ -1532,7 +1723,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             fd = os.open(os.path.join(partial, folder),
                          os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
             try:
-                keep_attributes(fd, data.folders[folder])
+                keep_attributes(fd, data.folders[folder], os.fstat(data.fd).st_mode)
                 flush_opened_folder(fd)
             finally:
                 os.close(fd)
@@ -1688,6 +1879,13 @@ OTHERS_FOLDER_TEXT = ("só o usuário %s, dono da pasta, pode repeti-la: entre n
                       "esse usuário (não com su a partir do terminal do root) e rode a cópia "
                       "ou a restauração, que mostra o comando, ou peça ao administrador do "
                       "computador")
+# A folder other users may write is no data folder: whoever may write it could put there what
+# the restore's command would then take as the shop's.
+OTHERS_WRITE_FOLDER_TEXT = ("nenhum comando é dado para a pasta de dados: %s, além do dono dela, "
+                            "o usuário %s; uma pasta em que outros usuários gravam não serve de "
+                            "pasta de dados: peça ao administrador do computador que a deixe só "
+                            "para o dono, e então esse usuário, na sessão dele, restaure de novo "
+                            "a cópia")
 ROOTS_FOLDER_TEXT = ("a pasta é do root, e este script não roda como root: peça ao administrador "
                      "do computador que dê a pasta ao usuário do sistema da loja")
 UNREADABLE_MARK_TEXT = ('A marca "' + RESTORE_MARK + '" %s, e nada dela é usado. Restaure de novo '
@@ -1794,10 +1992,18 @@ def restore_command(copy, folder):
     return shell_command(os.path.realpath(__file__), "--restaurar", copy, folder)
 
 
-def restore_said(copy, folder, owner):
-    """How the restore of `copy` into the data folder `folder` (real paths) of the user `owner`
-    (uid) is repeated: (the words, the command) with the command, in that user's own session,
-    when this run is that user's; otherwise (who can repeat it, None)."""
+def restore_said(copy, folder, folder_st):
+    """How the restore of `copy` into the data folder `folder` (real paths; `folder_st` its
+    stat) is repeated: (the words, the command). The programs' rule: a folder of root's, or one
+    its group or everyone else may write, gets no command (only the computer's administrator can
+    give it to the shop's user alone); otherwise the command, in its owner's own session, when
+    this run is that user's; else (who can repeat it, None)."""
+    owner = folder_st.st_uid
+    if folder_st.st_mode & (stat.S_IWGRP | stat.S_IWOTH):
+        return OTHERS_WRITE_FOLDER_TEXT % (
+            "qualquer usuário pode gravar nela" if folder_st.st_mode & stat.S_IWOTH
+            else 'o grupo "%s" pode gravar nela' % group_text(folder_st.st_gid),
+            user_text(owner)), None
     if owner == os.geteuid():
         return OWNERS_SESSION_TEXT % user_text(owner), restore_command(copy, folder)
     if owner == 0:
@@ -1983,7 +2189,7 @@ def restore_mark_said(data):
     mark = read_restore_mark(data.fd) or {"defeito": MARK_NOT_UNDERSTOOD}
     if mark.get("copia"):
         return way_lines(REPEAT_RESTORE_TEXT % printable(mark["copia"]), restore_said(
-            mark["copia"], data.real, os.fstat(data.fd).st_uid), OTHER_COPY_TEXT)
+            mark["copia"], data.real, os.fstat(data.fd)), OTHER_COPY_TEXT)
     return [UNREADABLE_MARK_TEXT % mark["defeito"]]
 
 
@@ -2156,6 +2362,43 @@ def copy_list_entries(raw, copy_path):
         if parent and parent not in folders:
             raise refuse('a lista nomeia "%s" sem a pasta "%s"' % (name, parent))
     return listed, folders
+
+
+# A copy another user could have changed: that user's files would go into the data folder as the
+# shop's own.
+OTHERS_COPY_TEXT = ('A cópia "%s" não é só do usuário %s, que faz a restauração: %s é %s, e esse '
+                    "usuário pode tê-la mudado depois de feita (o que ele pôs nela iria para a "
+                    "pasta de dados como se fosse da loja). Só é restaurada uma cópia toda deste "
+                    "usuário, como as que ele mesmo faz. Se a cópia veio de outro computador, ou "
+                    "de outro usuário, copie-a antes, como este usuário, para uma pasta dele, e "
+                    "restaure essa. Nada foi restaurado.")
+
+
+def refuse_others_copy(copy, copy_path, files, runner):
+    """A Refusal when the opened copy (`files`: its listing), its list or any entry of it
+    belongs to another user than `runner`, who could have changed it: the copy's own folder
+    first, then its sub-folders, then its files. SourceError for an entry gone since it was
+    listed."""
+    def whose(name):
+        if name in copy.folders:
+            return copy.folders[name].st_uid
+        try:
+            return copy.stat(name).st_uid
+        except OSError as e:
+            raise SourceError(name, e)
+
+    names = [""] + sorted(f for f in copy.folders if f) + sorted(files) + sorted(copy.sidecars)
+    for name in names:
+        owner = whose(name)
+        if owner == runner.uid:
+            continue
+        if not name:
+            what = "a pasta da cópia"
+        elif name == COPY_LIST:
+            what = 'a lista da cópia ("%s")' % COPY_LIST
+        else:
+            what = '"%s", na cópia,' % copy.shown(name)
+        raise Refusal(OTHERS_COPY_TEXT % (copy_path, runner.name, what, owner_text(owner)))
 
 
 def checked_copy(copy, copy_path, files):
@@ -2678,11 +2921,12 @@ def clear_restore_names(fd, plan, removed, kept):
             raise RemovalError(name, e)
 
 
-def restore_file(copy, name, folder, expected=None):
+def restore_file(copy, name, folder, folder_mode, expected=None):
     """Makes the file `name` of the copy (its path there) in the opened folder `folder` of the
     data folder, as a new file (never through a name found there) with the original's bytes,
-    mode, times and, where this user may give them, owner and group; read back and compared,
-    and put on the disk. `expected`: the digest (hex) the copy's list gives it. Its size.
+    mode (given_mode, against the data folder's `folder_mode`), times and, where this user may
+    give them, owner and group; read back and compared, and put on the disk. `expected`: the
+    digest (hex) the copy's list gives it. Its size.
     SourceError for the copy, CopyChanged for one that no longer matches its list, OSError for
     the data folder."""
     try:
@@ -2706,7 +2950,7 @@ def restore_file(copy, name, folder, expected=None):
                 write_all(dst, block)
             if expected is not None and made.hexdigest() != expected:
                 raise CopyChanged(name)
-            keep_attributes(dst, os.fstat(src))
+            keep_attributes(dst, os.fstat(src), folder_mode)
             flush(dst)
             size, read = file_digest(dst)
             if read != made.hexdigest():
@@ -2800,6 +3044,10 @@ def restore(copy_path, data, runner):
                 except OSError as e:
                     raise SourceError(name, e)
             digests, copy_folders = checked_copy(copy, copy_path, files)
+            # Only read so far: a copy another user could have changed is refused before
+            # anything of the folder is removed (one that is not a copy at all, or does not
+            # match its list, is told as such first).
+            refuse_others_copy(copy, copy_path, files, runner)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" da cópia como o usuário %s, que faz a '
                           "restauração: %s. Nada foi restaurado."
@@ -2863,7 +3111,7 @@ def restore(copy_path, data, runner):
 
         # Marked, and the mark on the disk, before the first removal: what else is under the
         # mark's name (no mark a restore wrote) only gives it its place.
-        way = restore_said(copy_real, data.real, os.fstat(data.fd).st_uid)
+        way = restore_said(copy_real, data.real, os.fstat(data.fd))
         stopped_as = "só com parte da cópia"
 
         def stopped(cause, left_as):
@@ -2933,6 +3181,7 @@ def restore(copy_path, data, runner):
                             'a tabela "%s" foi aberta por uma estação durante a restauração'
                             % name, stopped_as))
                 total += restore_file(copy, name, made.get(os.path.dirname(name)),
+                                      os.fstat(data.fd).st_mode,
                                       None if digests is None else digests[name])
             # Each sub-folder as it is in the copy once its files are in it, deepest first; the
             # data folder itself as it was; a folder kept for its lock files only, put on the
@@ -2943,7 +3192,8 @@ def restore(copy_path, data, runner):
                     # A folder the copy lacks (an empty one an earlier version left out) is
                     # shared as the data folder is.
                     keep_attributes(made.get(folder),
-                                    copy.folders.get(folder) or os.fstat(data.fd))
+                                    copy.folders.get(folder) or os.fstat(data.fd),
+                                    os.fstat(data.fd).st_mode)
                 flush_opened_folder(made.get(folder))
             for folder in sorted(kept - set(made.seen)):
                 flush_opened_folder(data.folder(folder))
@@ -2954,7 +3204,7 @@ def restore(copy_path, data, runner):
         except CopyChanged as e:
             raise Refusal(way_lines(
                 COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path, stopped_as),
-                restore_said("COPIA", data.real, os.fstat(data.fd).st_uid),
+                restore_said("COPIA", data.real, os.fstat(data.fd)),
                 after_command=IN_PLACE_OF_COPY_TEXT))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
@@ -3060,10 +3310,10 @@ def tell(message, failed, log, title="Cópia de segurança"):
         try:
             log.open()
         except OSError as e:
-            if planted(e):
-                print(shown_text(planted_refusal(log.path, e,
-                                                 PLANTED_IN_DESTINATION_ADVICE).lines),
-                      file=sys.stderr)
+            if planted(e) or isinstance(e, OthersFile):
+                destination = os.path.dirname(log.path)
+                print(shown_text(destination_file_refusal(
+                    destination, e, Runner(os.geteuid())).lines), file=sys.stderr)
     if log:
         log.write(message)
     if (sys.stdout.isatty()

@@ -319,6 +319,10 @@ TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
         const QString record = QDir(destination).filePath(QStringLiteral("backup.lck"));
         for (const QStringList& more : {QStringList{}, QStringList{QStringLiteral("--ao-fechar")}}) {
             test_support::writeAll(record, c.record);
+            // The shop user's own record, damaged: another user's is never read.
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(record).constData(), ShopUser, ShopGroup), 0);
+            }
             const qsizetype made = copies(destination).size();
             const ScriptRun run = runToEnd(
                 backupScript(), more + QStringList{QStringLiteral("--destino"), destination, data});
@@ -496,7 +500,10 @@ TEST(BackupScriptRestoreEdges, aTableMadeDuringTheRestoreIsNamedByItsLastWord)
 // What the shop's user cannot mend in the destination is told with what is wrong, whose it is and
 // who can mend it, the name escaped, and no command to paste: a folder of root's, and another
 // user's record in a shared sticky folder, which only that user or the computer's administrator
-// can take out. Nothing is made or changed there.
+// can take out. So is a destination another user could change (that user's folder or link, a
+// folder everyone writes without the sticky bit), and another user's record, log or link at the
+// record's name in a sticky folder, even one everyone may write: that user could have forged it.
+// Nothing is made or changed there.
 TEST(BackupScriptRestoreEdges, aDestinationTheUserCannotWriteAsksTheAdministratorWithNoCommand)
 {
     if (::geteuid() != 0)
@@ -517,6 +524,55 @@ TEST(BackupScriptRestoreEdges, aDestinationTheUserCannotWriteAsksTheAdministrato
     const QString theirs = QDir(shared).filePath(QStringLiteral("backup.lck"));
     test_support::writeAll(theirs, "{}");
     ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 1, 1), 0);
+    // A shared disk's folders: one another user owns and everyone writes, one of the shop
+    // user's that everyone writes without the sticky bit, and sticky ones of root's holding that
+    // user's record, log, or link at the record's name, made writable by all; and that user's
+    // link, in a sticky folder, to a folder of the shop user's own.
+    const QString other = accountName(1);
+    const auto folderOf = [&](const char* name, mode_t mode, uid_t owner) {
+        const QString folder = base.file(QString::fromLatin1(name));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), owner, owner), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        return folder;
+    };
+    const QString othersOpen = folderOf("de-outro-aberta", 0777, 1);
+    const QString shopsOpen = folderOf("da-loja-aberta", 0777, ShopUser);
+    const QString shopsOwn = folderOf("da-loja", 0700, ShopUser);
+    const QString linkFolder = folderOf("links", 01777, 0);
+    const QString othersLink = QDir(linkFolder).filePath(QStringLiteral("destino"));
+    ASSERT_TRUE(QFile::link(shopsOwn, othersLink));
+    ASSERT_EQ(::lchown(QFile::encodeName(othersLink).constData(), 1, 1), 0);
+    const auto sharedWith = [&](const char* name, const char* file, bool link) {
+        const QString folder = folderOf(name, 01777, 0);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+        if (link) {
+            EXPECT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), path));
+        } else {
+            test_support::writeAll(path, "{\"copia\": {}}\n");
+            EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        }
+        EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), 1, 1), 0);
+        return folder;
+    };
+    const QString othersRecord = sharedWith("record-de-outro", "backup.lck", false);
+    const QString othersLog = sharedWith("log-de-outro", "backup.log", false);
+    const QString othersRecordLink = sharedWith("link-de-outro", "backup.lck", true);
+    const QString stickyAdvice = QStringLiteral(
+        "Só o usuário %1 (a pasta tem o bit \"sticky\": nela, só o dono de um arquivo o tira ou "
+        "muda de nome) ou o administrador do computador pode tirá-lo dali: peça a ele, ou ao "
+        "administrador do computador, que o tire, ou dê outro destino, e repita a cópia.")
+        .arg(other);
+    const QString untrusted = QStringLiteral(
+        "Não foi possível usar o destino \"%1\": %2. Por segurança, a cópia não é feita onde "
+        "outro usuário pode trocá-la por uma sua, com o mesmo nome. Dê como destino uma pasta do "
+        "usuário %3, que faz a cópia, em que só ele grave, ou peça ao administrador do computador "
+        "uma pasta assim (num disco partilhado, uma pasta com o bit \"sticky\", em que cada "
+        "usuário só tira ou muda o que é seu), e repita a cópia. Nada foi copiado.\n");
+    const QString othersFile = QStringLiteral(
+        "Não foi possível usar o destino \"%1\": o arquivo \"%2\" é do usuário %3, não do "
+        "usuário %4, que faz a cópia, e por segurança a cópia não usa um arquivo que outro "
+        "usuário pode ter mudado. %5 Nada foi copiado.\n");
     const QString folderAdvice = QStringLiteral(
         "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e o usuário "
         "%2, que faz a cópia, não pode gravar ali. Dê como destino uma pasta em que esse usuário "
@@ -539,6 +595,33 @@ TEST(BackupScriptRestoreEdges, aDestinationTheUserCannotWriteAsksTheAdministrato
                         "ao administrador do computador, que o tire, ou dê outro destino, e repita "
                         "a cópia. Nada foi copiado.\n")
              .arg(shared, theirs, accountName(1), shop)},
+        {"uma pasta de outro usuário em que todos gravam", othersOpen,
+         untrusted.arg(othersOpen, QStringLiteral("a pasta \"%1\" é do usuário %2")
+                                       .arg(othersOpen, other),
+                       shop)},
+        {"uma pasta do usuário da loja em que todos gravam, sem o bit sticky", shopsOpen,
+         untrusted.arg(shopsOpen,
+                       QStringLiteral("a pasta \"%1\" é do usuário %2, e qualquer usuário pode "
+                                      "gravar nela sem o bit \"sticky\" (qualquer um deles pode "
+                                      "tirar ou trocar o que há nela)")
+                           .arg(shopsOpen, shop),
+                       shop)},
+        {"um link de outro usuário para uma pasta do usuário da loja", othersLink,
+         untrusted.arg(othersLink,
+                       QStringLiteral("o link \"%1\", no caminho até ele, é do usuário %2, que "
+                                      "pode mudar para onde ele leva")
+                           .arg(othersLink, other),
+                       shop)},
+        {"o registro de outro usuário, que todos gravam, numa pasta sticky", othersRecord,
+         othersFile.arg(othersRecord, QDir(othersRecord).filePath(QStringLiteral("backup.lck")),
+                        other, shop, stickyAdvice)},
+        {"o log de outro usuário, que todos gravam, numa pasta sticky", othersLog,
+         othersFile.arg(othersLog, QDir(othersLog).filePath(QStringLiteral("backup.log")), other,
+                        shop, stickyAdvice)},
+        {"um link de outro usuário no lugar do registro, numa pasta sticky", othersRecordLink,
+         QStringLiteral("\"%1\" é um link simbólico: por segurança, a cópia não o usa. %2 Nada "
+                        "foi copiado.\n")
+             .arg(QDir(othersRecordLink).filePath(QStringLiteral("backup.lck")), stickyAdvice)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -72,12 +72,34 @@ const QString& backupScript();
 constexpr uid_t ShopUser = 65534;
 constexpr gid_t ShopGroup = 65534;
 
+// Gives `root` and everything under it (links not followed) to `uid` and `gid`. An entry that is
+// theirs already is left as it is (a change of owner, even to the same one, takes a file's
+// setuid and setgid bits away).
+inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
+{
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : paths) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0 && st.st_uid == uid && st.st_gid == gid)
+            continue;
+        if (::lchown(name.constData(), uid, gid) != 0)
+            return testing::AssertionFailure() << "chown " << path.toStdString();
+    }
+    return testing::AssertionSuccess();
+}
+
 // `program` and its `arguments` as the shop's user runs them. The script refuses root: run from
 // a test running as root, the command is started as the shop's user. On a data folder of that
 // user's (the last argument, as the script takes it), with that user's rights alone; on a folder
-// the test made as root, with the rights to read and write it too (and to give a file its owner,
-// as a copy of a shop's own folder does), which a shop's own data folder gives its owner. Run
-// otherwise, as it is.
+// the test made as root, with the rights to read and write it too, which a shop's own data folder
+// gives its owner, but not to give a file another owner: what the run makes is the shop user's, as
+// a copy that user makes is (a restore takes only a copy wholly its own). Run otherwise, as it
+// is.
 inline QStringList asShopsUser(const QString& program, const QStringList& arguments)
 {
     if (::geteuid() != 0)
@@ -91,7 +113,7 @@ inline QStringList asShopsUser(const QString& program, const QStringList& argume
                         QStringLiteral("--clear-groups")};
     if (!shops) {
         const QString rights =
-            QStringLiteral("+dac_override,+dac_read_search,+fowner,+chown,+fsetid");
+            QStringLiteral("+dac_override,+dac_read_search,+fowner,+fsetid");
         command << QStringLiteral("--inh-caps=") + rights << QStringLiteral("--ambient-caps=") + rights;
     }
     // A harness runs on the interpreter the script's first line names, which every user reaches
@@ -172,20 +194,6 @@ inline QString accountName(uid_t uid)
 {
     const passwd* account = ::getpwuid(uid);
     return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
-}
-
-// Gives `root` and everything under it (links not followed) to `uid` and `gid`.
-inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
-{
-    QStringList paths{root};
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    for (const QString& path : paths)
-        if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
-            return testing::AssertionFailure() << "chown " << path.toStdString();
-    return testing::AssertionSuccess();
 }
 
 // Every entry under `root`, by its path there: owner, group, mode, and a file's bytes (a link's

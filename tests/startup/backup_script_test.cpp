@@ -93,11 +93,15 @@ void startClosing(QProcess& script, const QString& data, const QString& destinat
     if (station > 0)
         env.insert(QStringLiteral("VESTRINA_ESTACAO_FECHANDO"), QString::number(station));
     script.setProcessEnvironment(env);
-    script.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                 QStringList{QStringLiteral(BACKUP_WITH_WAITS)}
-                     << bounds
-                     << QStringList{backupScript(), QStringLiteral("--ao-fechar"),
-                                    QStringLiteral("--destino"), destination, data});
+    // As the shop's user, as every run of the script is: the destination's record and log one
+    // run makes are then the next run's own.
+    const QStringList command = startup_test::asShopsUser(
+        QStandardPaths::findExecutable(QStringLiteral("python3")),
+        QStringList{startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_WAITS))}
+            << bounds
+            << QStringList{backupScript(), QStringLiteral("--ao-fechar"),
+                           QStringLiteral("--destino"), destination, data});
+    script.start(command.front(), command.mid(1));
 }
 
 // Waits, up to the children's bound, for a condition another process brings about.
@@ -766,13 +770,15 @@ TEST(BackupScript, aRunQueuedAsTheTablesAreHeldIsCountedByTheCopyThenMade)
     const QString go = QDir(barrier.path()).filePath(QStringLiteral("vai"));
     QProcess first;
     first.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
-    first.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                {startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES)),
-                 QStringLiteral("hold_tables:1:antes:touch '%1' && while [ ! -e '%2' ]; do sleep "
-                                "0.05; done")
-                     .arg(stopped, go),
-                 backupScript(), QStringLiteral("--ao-fechar"),
-                 QStringLiteral("--destino"), destination.path(), data.path()});
+    const QStringList firstCommand = startup_test::asShopsUser(
+        QStandardPaths::findExecutable(QStringLiteral("python3")),
+        {startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES)),
+         QStringLiteral("hold_tables:1:antes:touch '%1' && while [ ! -e '%2' ]; do sleep "
+                        "0.05; done")
+             .arg(stopped, go),
+         backupScript(), QStringLiteral("--ao-fechar"), QStringLiteral("--destino"),
+         destination.path(), data.path()});
+    first.start(firstCommand.front(), firstCommand.mid(1));
     ASSERT_TRUE(waitFor([&] {
         return QFileInfo::exists(stopped) || first.state() == QProcess::NotRunning;
     }) && QFileInfo::exists(stopped))
@@ -1456,6 +1462,9 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
         ASSERT_TRUE(startup_test::giveTree(destination.path(), startup_test::ShopUser,
                                            startup_test::ShopGroup));
     }
+    // Shared with the shop's group, as it is below: the copy gives the group no more writing
+    // than the folder gives it when the copy is made.
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 02775), 0);
     auto original = attributes(data);
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
         return QString::fromStdString(entry.first).endsWith(QStringLiteral(".lck"));
@@ -1698,6 +1707,11 @@ struct FolderAndCopy {
     {
         const QString path = QDir(destination).filePath(QString::fromLatin1(name));
         EXPECT_TRUE(copyTree(copy, path));
+        // The shop user's, as a copy that user makes of a copy is.
+        if (::geteuid() == 0) {
+            EXPECT_TRUE(startup_test::giveTree(path, startup_test::ShopUser,
+                                               startup_test::ShopGroup));
+        }
         return path;
     }
 };
@@ -1923,10 +1937,10 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
         SCOPED_TRACE(point);
         ASSERT_TRUE(removeTree(f.data));
         ASSERT_TRUE(copyTree(before, f.data));
-        const ScriptRun cut = runToEnd(
+        const ScriptRun cut = startup_test::runAsShopsUser(
             QStandardPaths::findExecutable(QStringLiteral("python3")),
-            {QStringLiteral(RESTORE_CUT_SHORT), QString::number(point), backupScript(),
-             QStringLiteral("--restaurar"), f.copy, f.data});
+            {startup_test::sharedCopy(QStringLiteral(RESTORE_CUT_SHORT)), QString::number(point),
+             backupScript(), QStringLiteral("--restaurar"), f.copy, f.data});
         if (cut.exitCode == 0) {
             finished = true;
             EXPECT_EQ(dataFiles(f.data), restored);
@@ -2210,6 +2224,11 @@ TEST(BackupScript, anythingUnderTheMarksNameIsTakenAsTheStationsTakeIt)
         const QString copy = f.clone(name);
         ASSERT_TRUE(QFile::remove(QDir(copy).filePath(CopyList)));
         test_support::writeAll(QDir(copy).filePath(QString::fromLatin1(held)), markText);
+        // Wholly the shop user's, as the earlier version made it.
+        if (::geteuid() == 0) {
+            ASSERT_TRUE(startup_test::giveTree(copy, startup_test::ShopUser,
+                                               startup_test::ShopGroup));
+        }
         const ScriptRun restored = restoreRun(copy, f.data);
         EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
         EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
@@ -2394,10 +2413,10 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
         if (QFileInfo::exists(mark)) {
             ASSERT_TRUE(QFile::remove(mark));
         }
-        const ScriptRun cut = runToEnd(
+        const ScriptRun cut = startup_test::runAsShopsUser(
             QStandardPaths::findExecutable(QStringLiteral("python3")),
-            {QStringLiteral(RESTORE_CUT_SHORT), QString::number(point), backupScript(),
-             QStringLiteral("--restaurar"), copy, data});
+            {startup_test::sharedCopy(QStringLiteral(RESTORE_CUT_SHORT)), QString::number(point),
+             backupScript(), QStringLiteral("--restaurar"), copy, data});
         ASSERT_EQ(cut.exitCode, -1) << cut.err.toStdString();
         if (QFileInfo::exists(mark) && dataFiles(data) != worked)
             break;
@@ -2451,11 +2470,13 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
                                              .toUtf8());
         QProcess restore;
         restore.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
-        restore.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                      {startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES)),
-                       QStringLiteral("%1:touch '%2' && cat '%3' >/dev/null")
-                           .arg(QString::fromLatin1(point.at), waiting, go),
-                       backupScript(), QStringLiteral("--restaurar"), f.copy, f.data});
+        const QStringList command = startup_test::asShopsUser(
+            QStandardPaths::findExecutable(QStringLiteral("python3")),
+            {startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES)),
+             QStringLiteral("%1:touch '%2' && cat '%3' >/dev/null")
+                 .arg(QString::fromLatin1(point.at), waiting, go),
+             backupScript(), QStringLiteral("--restaurar"), f.copy, f.data});
+        restore.start(command.front(), command.mid(1));
         ASSERT_TRUE(waitFor([&] {
             return QFileInfo::exists(waiting) || restore.state() == QProcess::NotRunning;
         }));
