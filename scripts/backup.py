@@ -2866,12 +2866,18 @@ def empty_folder(fd, where="", removed=None, kept=None, plan=None, look=None):
                     frames.append({"where": name, "found": listing(sub), "next": 0,
                                    "stays": False})
                     continue
-                os.unlink(entry.name, dir_fd=opened.get(here))
+                remove_file(opened.get(here), entry.name)
             except OSError as e:
                 raise RemovalError(name, e)
             removed.append(name)
     finally:
         opened.close()
+
+
+def remove_file(fd, entry_name):
+    """Removes the entry `entry_name` of the opened folder `fd` that is not a folder (a file, a
+    link as the link it is, a pipe): one removal of the emptying."""
+    os.unlink(entry_name, dir_fd=fd)
 
 
 def remove_entry(fd, entry_name, name, st, removed, kept, plan):

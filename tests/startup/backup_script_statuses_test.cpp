@@ -127,7 +127,7 @@ TEST(BackupScriptStatuses, aFileMadeOnceTheEmptyingRemovedSomethingIsARestoreSto
     ASSERT_FALSE(copy.isEmpty());
     const QString made = QDir(server.data).filePath(QStringLiteral("sub/NOVA.TPS"));
     const ScriptRun run =
-        runWithMoves({QStringLiteral("remove_entry:1:depois:printf 'linha' > '%1'").arg(made)},
+        runWithMoves({QStringLiteral("remove_file:1:depois:printf 'linha' > '%1'").arg(made)},
                      {QStringLiteral("--restaurar"), copy, server.data});
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("A restauração parou: \"%1\"").arg(made)))
@@ -178,7 +178,7 @@ TEST(BackupScriptStatuses, aTableTheCopyBringsIsHeldBeforeTheFolderIsEmptied)
 
     const QString said = QDir(server.media).filePath(QStringLiteral("estacao.txt"));
     const ScriptRun run = runWithMoves(
-        {QStringLiteral("remove_entry:1:depois:%1 > '%2' 2>&1; true").arg(creation, said)},
+        {QStringLiteral("remove_file:1:depois:%1 > '%2' 2>&1; true").arg(creation, said)},
         {QStringLiteral("--restaurar"), copy, server.data});
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     ASSERT_TRUE(QFileInfo::exists(said));

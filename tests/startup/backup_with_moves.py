@@ -2,7 +2,7 @@
 # can swap a folder for a link exactly where a shop user could have done it:
 #   backup_with_moves.py FUNCTION:N:WHEN:COMMAND [FUNCTION:N:WHEN:COMMAND …] SCRIPT [its arguments]
 # FUNCTION is one of the script's functions (data_files, open_destination, hold_tables, and in a
-# restore empty_folder, restore_file); N the
+# restore empty_folder, remove_file, restore_file); N the
 # call (1: the first); WHEN "antes" (as the call is entered) or "depois" (once it has returned,
 # before the run goes on); COMMAND a shell command, run as the shop user (uid and gid 65534, no
 # other group; a harness started as that user runs them as it is) in a child process; the run
