@@ -52,8 +52,7 @@ QString readOnlyFolderText(const QString& folder, const QString& filePath = {});
 
 // When this user may write in the folder `folder` but not the table file `filePath` in it, or
 // its lock file, because it belongs to another system user (the folder made by one user, then
-// opened to others): the message that names that user, the file and this user, and asks the
-// computer's administrator (to give root's files back to this user); empty otherwise.
+// opened to others): the message that names that user and the file; empty otherwise.
 QString otherUsersFilesText(const QString& folder, const QString& filePath);
 // The same for the whole folder, as the start checks it before the login: the first table file
 // (or lock file) of `folder` that belongs to another system user and that this user may not
