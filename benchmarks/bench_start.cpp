@@ -3,7 +3,9 @@
 // from the start of the process to its login window on screen. The login window must
 // show within 1 s (the median of the starts); the owner keys are derived meanwhile, and the time
 // each process took to end (which waits for them) is printed beside it. The program says which
-// window it opened from a timer of 50 ms, so each figure may be up to 50 ms late.
+// window it opened from a timer of 50 ms, so each figure may be up to 50 ms late. The programs
+// refuse root: run by root, the benchmark starts vestrina as the user nobody (the tests'
+// as_user launcher), its install given to that user.
 
 #include "benchmarks/summary.h"
 #include "platform/tables/table.h"
@@ -11,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -21,7 +24,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr uid_t ShopUser = 65534;   // "nobody", the shop's user of a run as root
 
 constexpr int Starts = 5;
 constexpr double LimitSeconds = 1.0;
@@ -52,6 +60,25 @@ struct Install {
         platform::tables::TableSet set(data);
         for (const platform::tables::TableDecl* decl : startup::registeredDeclarations())
             benchmarks::check(set.instance(*decl).create(), "create a registered table");
+        if (::geteuid() == 0)
+            giveToShopUser();
+    }
+
+    // The install, the user nobody's; the temporary folder above it open to every user.
+    void giveToShopUser() const
+    {
+        if (::chmod(QFile::encodeName(root.path()).constData(), 0755) != 0)
+            benchmarks::die("cannot open the temporary folder to the user nobody");
+        for (const QString& folder : {program, data, home}) {
+            QStringList paths{folder};
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                paths << it.next();
+            for (const QString& path : paths)
+                if (::lchown(QFile::encodeName(path).constData(), ShopUser, ShopUser) != 0)
+                    benchmarks::die("cannot give " + path.toStdString() + " to the user nobody");
+        }
     }
 
     QProcessEnvironment environment() const
@@ -82,7 +109,12 @@ StartTimes start(const Install& install)
     process.setWorkingDirectory(install.program);
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral(VESTRINA_PROGRAM), {QStringLiteral("--sair-apos-abrir")});
+    if (::geteuid() == 0)
+        process.start(QStringLiteral(AS_USER_PROGRAM),
+                      {QString::number(ShopUser), QString::number(ShopUser),
+                       QStringLiteral(VESTRINA_PROGRAM), QStringLiteral("--sair-apos-abrir")});
+    else
+        process.start(QStringLiteral(VESTRINA_PROGRAM), {QStringLiteral("--sair-apos-abrir")});
     QByteArray output;
     StartTimes t;
     while (t.loginShown == 0 && process.waitForReadyRead(30000)) {

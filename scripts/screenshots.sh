@@ -96,7 +96,7 @@ shot()
 
 start()
 {
-    start_vestrina "$build/vestrina" "$work/vestrina.log"
+    start_vestrina "$build/vestrina" "$work/vestrina.log" "$data"
 }
 
 stop()

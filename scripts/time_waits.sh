@@ -370,9 +370,11 @@ operator_end()
                           'BEGIN { printf "%.3f", t + d }')"
 }
 
+# Run by root, the program is the user nobody's (the programs refuse root): the data folder, and
+# the temporary, cache and report folders it writes, are given to that user.
 start_program()
 {
-    start_vestrina "$build/vestrina" "$work/vestrina.log"
+    start_vestrina "$build/vestrina" "$work/vestrina.log" "$data" "$work/tmp" "$work/cache" "$pdfs"
 }
 
 stop_program()

@@ -47,12 +47,19 @@ frame_title='Vestrinaia-KTW'
 
 # vestrina_environment PROGRAM WORK: vestrina's program folder is PROGRAM, its settings, data and
 # runtime folders are under WORK (config, share, runtime), and it runs on the X server whatever
-# the caller's Qt platform and locale.
+# the caller's Qt platform and locale. The programs refuse root: a script run by root starts
+# vestrina as the user nobody (start_vestrina), from a copy in WORK/bin that user reaches
+# wherever the build is; WORK is opened to every user for it.
 vestrina_environment()
 {
     local program="$1" work="$2"
     mkdir -p "$program" "$work/config" "$work/share" "$work/runtime"
     chmod 700 "$work/runtime"
+    vestrina_bin="$work/bin"
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod 755 "$work"
+        mkdir -p "$vestrina_bin" "$work/home"
+    fi
     export VESTRINA_PASTA_PROGRAMA="$program"
     export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime"
     unset QT_QPA_PLATFORM LC_ALL
@@ -67,11 +74,23 @@ program_settings()
     [ -z "${2:-}" ] || printf '[]\r\nFontName=DejaVu Sans\r\nFontSize=%s\r\nDisable=0\r\n' "$2"
 }
 
-# start_vestrina PROGRAM LOG starts PROGRAM (vestrina) as on a Brazilian computer (the file
-# dialogs write dates in the system's language), its output appended to LOG, and sets
-# vestrina_pid.
+# start_vestrina PROGRAM LOG [FOLDER...] starts PROGRAM (vestrina) as on a Brazilian computer
+# (the file dialogs write dates in the system's language), its output appended to LOG, and sets
+# vestrina_pid. Run by root, it starts it as the user nobody, to whom it first gives the program
+# folder, the folders and home of vestrina_environment and each FOLDER (the data folders it
+# opens).
 start_vestrina()
 {
-    LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$1" >>"$2" 2>&1 &
+    local program="$1" log="$2"
+    shift 2
+    if [ "$(id -u)" -eq 0 ]; then
+        install -m 755 "$program" "$vestrina_bin/vestrina"
+        chown -R 65534:65534 "$VESTRINA_PASTA_PROGRAMA" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" \
+            "$XDG_RUNTIME_DIR" "$vestrina_bin/../home" "$@"
+        LANG=pt_BR.UTF-8 LANGUAGE=pt_BR setpriv --reuid=65534 --regid=65534 --clear-groups \
+            env HOME="$vestrina_bin/../home" "$vestrina_bin/vestrina" >>"$log" 2>&1 &
+    else
+        LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$program" >>"$log" 2>&1 &
+    fi
     vestrina_pid=$!
 }

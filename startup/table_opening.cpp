@@ -358,13 +358,22 @@ QString otherUsersFilesText(const QString& folder, const QString& filePath)
             continue;
         if (::access(encoded.constData(), R_OK | W_OK) == 0 || st.st_uid == ::geteuid())
             continue;
-        const QString owner = systemUserName(st.st_uid);
+        // Never "use the program as that user": the programs are the shop user's alone.
+        const QString me = shownPath(systemUserName(::geteuid()));
+        const QString example = shownPath(QFileInfo(file).fileName());
+        if (st.st_uid == 0)
+            return QStringLiteral("Os arquivos da pasta \"%1\" são do root, o administrador do "
+                                  "computador (por exemplo \"%2\"), e o usuário \"%3\", que "
+                                  "usa o programa, não pode gravar neles. Peça ao administrador "
+                                  "do computador que devolva os arquivos dessa pasta ao usuário "
+                                  "\"%3\".")
+                .arg(shownPath(folder), example, me);
         return QStringLiteral("Os arquivos da pasta \"%1\" pertencem ao usuário \"%2\" do "
-                              "sistema (por exemplo \"%3\"), e este usuário não pode gravar "
-                              "neles. Use o programa com o usuário \"%2\", como diz o README; "
-                              "se não puder, peça ajuda ao administrador do computador.")
-            .arg(shownPath(folder), shownPath(owner),
-                 shownPath(QFileInfo(file).fileName()));
+                              "sistema (por exemplo \"%3\"), e o usuário \"%4\", que usa o "
+                              "programa, não pode gravar neles. Os arquivos de uma pasta de dados "
+                              "são todos do usuário que usa o programa: peça ajuda ao "
+                              "administrador do computador.")
+            .arg(shownPath(folder), shownPath(systemUserName(st.st_uid)), example, me);
     }
     return {};
 }

@@ -8,7 +8,6 @@
 #include "exchange/bulk_deletion.h"
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
-#include "shell/process_users.h"
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/held_keys.h"
 #include "shell/ui/progress_bar.h"
@@ -171,12 +170,6 @@ void SelecaoExclusao::onBackup()
     if (const auto problem = folderProblem(folder)) {
         tell(*problem);
         m_ui->CAMINHODADOS->setFocus();
-        return;
-    }
-    // Run by root, the utility starts no backup: the script would refuse it unseen.
-    if (const QString refused = shell::backupRefusedForRoot(shell::processUsersOf(m_app), folder);
-        !refused.isEmpty()) {
-        tell(refused);
         return;
     }
     const shell::ConfiguredProgram backup =

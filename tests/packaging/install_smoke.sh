@@ -3,8 +3,9 @@
 # programs and their menu entries (valid for desktop-file-validate, naming the installed program
 # by its full path, and the icon), the icon, the manual, Opiniao.txt and Info.txt where the
 # programs look for them, no library missing, the installed vestrina, started offscreen on a
-# fresh program folder, reaching its first window (the login asking for the first administrator
-# of an empty data folder), and the backup script installed beside the programs, which, run by
+# fresh program folder by the shop's user (nobody, when the test runs as root), reaching its
+# first window (the login asking for the first administrator of an empty data folder), and run
+# by root stopping at once (status 4) with nothing made, and the backup script installed beside the programs, which, run by
 # hand from elsewhere by the data folder's owner, copies the data folder named in the GUARDIX.INI
 # of bin/ (run as root, it does nothing: status 4).
 #
@@ -67,15 +68,34 @@ printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data" \
 # The program the menu entry starts, on this program folder rather than one the entry may name.
 vestrina="$(sed -n 's/^Exec=.* //p; s/^Exec=\([^ ]*\)$/\1/p' \
                 "$prefix/share/applications/vestrina.desktop")"
-status=0
-(
-    cd "$work"
-    env -u LC_ALL HOME="$home" QT_QPA_PLATFORM=offscreen \
-        VESTRINA_PASTA_PROGRAMA="$program" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp" \
-        XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-        timeout 60 "$vestrina" --sair-apos-abrir
-) >"$work/vestrina.log" 2>&1 || status=$?
-cat "$work/vestrina.log"
+run_vestrina()
+{
+    status=0
+    (
+        cd "$work"
+        env -u LC_ALL HOME="$home" QT_QPA_PLATFORM=offscreen \
+            VESTRINA_PASTA_PROGRAMA="$program" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp" \
+            XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+            timeout 60 "$@" "$vestrina" --sair-apos-abrir
+    ) >"$work/vestrina.log" 2>&1 || status=$?
+    cat "$work/vestrina.log"
+}
+# The programs refuse root: run by root, vestrina stops first, makes nothing, and the test runs
+# it as the shop's user (nobody), in folders of that user's.
+if [ "$(id -u)" -eq 0 ]; then
+    before="$(ls -laR "$home" "$program" "$data")"
+    run_vestrina
+    [ "$status" -eq 4 ] || fail "vestrina instalado, como root, terminou com $status"
+    grep -q "^Este programa não roda como root" "$work/vestrina.log" \
+        || fail "vestrina instalado, como root, não disse que não roda como root"
+    [ "$(ls -laR "$home" "$program" "$data")" = "$before" ] \
+        || fail "vestrina instalado, como root, fez algo nas pastas"
+    chmod 755 "$work"
+    chown -R 65534:65534 "$home" "$program" "$data"
+    run_vestrina setpriv --reuid=65534 --regid=65534 --clear-groups
+else
+    run_vestrina
+fi
 [ "$status" -eq 0 ] || fail "vestrina instalado terminou com $status"
 grep -q "^pasta de dados: $data\$" "$work/vestrina.log" || fail "vestrina não abriu $data"
 grep -q "^janela aberta: shell::SplashLogin\$" "$work/vestrina.log" \
@@ -102,7 +122,6 @@ if [ "$(id -u)" -eq 0 ]; then
     grep -q "^Este script não roda como root." "$work/backup.log" \
         || fail "backup.py como root não disse que não roda como root"
     [ -z "$(ls -A "$work/copias")" ] || fail "backup.py como root fez algo no destino"
-    chmod 755 "$work"
     chown -R 65534:65534 "$home" "$data" "$work/copias"
     run_backup setpriv --reuid=65534 --regid=65534 --clear-groups
 else

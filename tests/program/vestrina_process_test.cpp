@@ -1,4 +1,5 @@
-// The built program, started offscreen on a temporary program folder: it opens the data folder
+// The built program, started offscreen on a temporary program folder by the shop's user (the
+// tests run as root start it as "nobody", in folders of that user's): it opens the data folder
 // named in vestrina.INI and reaches its main window, or ends at once when no folder is chosen;
 // its list of known data folders is the program folder's whatever folder it is started from;
 // a second copy of the same user ends at once.
@@ -10,8 +11,9 @@
 #include "platform/ini/ini_file.h"
 #include "platform/tables/typed.h"
 #include "tests/program/program_folders.h"
-#include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/shared_folder.h"
+#include "tests/support/shop_user_runs.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,17 +35,25 @@ struct Outcome {
     QString output;
 };
 
-// One install under a temporary root: the program folder, a data folder and the user's home
-// (its own runtime folder included, where the single-copy lock goes, and its own temporary
-// folder).
+// One install under a temporary root every user reaches: the program folder, a data folder and
+// the user's home (its own runtime folder included, where the single-copy lock goes, and its
+// own temporary folder), the shop user's.
 struct Install {
-    test_support::DataFolder root;
+    test_support::SharedFolder root;
     QString program = root.file(QStringLiteral("programa"));
     QString data = root.file(QStringLiteral("dados"));
     QString home = root.file(QStringLiteral("home"));
     // What VESTRINA_PASTA_PROGRAMA names, when not the program folder made above.
     QString programVariable;
     std::unique_ptr<test_support::ReadOnlyFolder> readOnly;
+    QString readOnlyFolder;
+
+    // Makes `folder` one the program cannot write (a read-only mount for root's tests).
+    void makeReadOnly(const QString& folder)
+    {
+        readOnlyFolder = folder;
+        readOnly = std::make_unique<test_support::ReadOnlyFolder>(folder);
+    }
 
     // [Preserved] of vestrina.INI: the data folder and whether to use it without asking.
     void preserve(int setDefaultPath) const
@@ -51,8 +61,10 @@ struct Install {
         program_test::writeProgramIni(program, data, setDefaultPath);
     }
 
-    // Prepares vestrina to start from `workingFolder` (the program folder when empty).
-    void prepare(QProcess& process, const QString& workingFolder = {}) const
+    // Starts vestrina with `arguments` from `workingFolder` (the program folder when empty), as
+    // the shop's user, the folders it uses given to that user.
+    void start(QProcess& process, const QStringList& arguments,
+               const QString& workingFolder = {}) const
     {
         const QDir user(home);
         const QString runtime = user.filePath(QStringLiteral("runtime"));
@@ -61,6 +73,12 @@ struct Install {
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir().mkpath(temporary);
         QDir().mkpath(program);
+        for (const QString& folder : {program, programVariable, data, home}) {
+            // A read-only mount keeps its owner: it holds back every user but root.
+            if (!folder.isEmpty() && folder != readOnlyFolder && QFileInfo::exists(folder)) {
+                EXPECT_TRUE(test_support::giveToShopUser(folder));
+            }
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"),
@@ -73,14 +91,16 @@ struct Install {
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(workingFolder.isEmpty() ? program : workingFolder);
+        const QStringList command =
+            test_support::asShopUser(QStringLiteral(VESTRINA_PROGRAM), arguments);
+        process.start(command.front(), command.mid(1));
     }
 
     // Runs vestrina to its end.
     Outcome run(const QStringList& arguments, const QString& workingFolder = {}) const
     {
         QProcess process;
-        prepare(process, workingFolder);
-        process.start(QStringLiteral(VESTRINA_PROGRAM), arguments);
+        start(process, arguments, workingFolder);
         Outcome run;
         run.finished = process.waitForFinished(60000);
         if (!run.finished)
@@ -175,6 +195,7 @@ TEST(VestrinaProgram, listsTheProgramFoldersDataFoldersWhereverItIsStartedFrom)
     Install install;
     const QString elsewhere = install.root.file(QStringLiteral("outra"));
     QDir().mkpath(elsewhere);
+    ASSERT_TRUE(test_support::giveToShopUser(elsewhere));   // the program could leave files there
     QDir().mkpath(install.program);
     {
         platform::tables::TableSet set(install.program);
@@ -213,8 +234,7 @@ TEST(VestrinaProgram, secondCopyEndsBeforeItsDataFolder)
     install.preserve(1);
 
     QProcess first;
-    install.prepare(first);
-    first.start(QStringLiteral(VESTRINA_PROGRAM), QStringList());
+    install.start(first, {});
     QByteArray firstOutput;
     while (!firstOutput.contains("pasta de dados:") && first.waitForReadyRead(60000))
         firstOutput += first.readAll();
@@ -254,13 +274,13 @@ TEST(VestrinaProgram, refusalsToStartEndWithAnErrorStatus)
          [](Install& i) { i.programVariable = i.root.file(QStringLiteral("ainda-nao/programa")); },
          "janela aberta: QMessageBox"},
         {"data folder read-only",
-         [](Install& i) { i.readOnly = std::make_unique<test_support::ReadOnlyFolder>(i.data); },
+         [](Install& i) { i.makeReadOnly(i.data); },
          "janela aberta: QMessageBox"},
         {"program folder read-only",
          [](Install& i) {
              i.programVariable = i.root.file(QStringLiteral("bin"));
              QDir().mkpath(i.programVariable);
-             i.readOnly = std::make_unique<test_support::ReadOnlyFolder>(i.programVariable);
+             i.makeReadOnly(i.programVariable);
          },
          "janela aberta: QMessageBox"},
     };
@@ -289,11 +309,8 @@ TEST(VestrinaProgram, refusalsToStartEndWithAnErrorStatus)
 TEST(VestrinaProgram, aFolderAnUnfinishedRestoreMarkedIsRefusedWithTheRestoreToRepeat)
 {
     Install install;
+    // The shop user's folder (as every folder of Install): the restore to repeat is that user's.
     QDir().mkpath(install.data);
-    // The shop user's folder: the restore to repeat is that user's.
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(QFile::encodeName(install.data).constData(), 65534, 65534), 0);
-    }
     install.preserve(1);
     const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
     const QString data = QFileInfo(install.data).canonicalFilePath();

@@ -4,7 +4,6 @@
 
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
-#include "shell/process_users.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 
@@ -300,67 +299,6 @@ TEST(MainFrameRules, theBackupProgramIsTheScriptBesideTheProgramsUnlessOneIsConf
               (QStringList{QStringLiteral("--ao-fechar"), QStringLiteral("/dados/loja")}));
     EXPECT_EQ(backupArguments(QStringLiteral("/dados/loja"), false),
               QStringList{QStringLiteral("/dados/loja")});
-}
-
-// The backup asked of a program run as root (a real or an effective id of 0) is refused with
-// the program's own message: whose copy it is (the data folder's owner, named, in that user's
-// own session, not through su from root's terminal), or, for a folder of root's, to ask the
-// administrator of the computer; the folder named with what is not printed escaped, and judged
-// at the end of its links; no command. A shop user's program is not refused.
-TEST(MainFrameRules, aProgramRunAsRootStartsNoBackupAndSaysWhoMakesTheCopy)
-{
-    constexpr uid_t ShopUser = 65534;
-    const bool root = ::geteuid() == 0;
-    test_support::DataFolder base;
-    const QString folder = base.file(QStringLiteral("dados\u2028$(id)"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    const QString shown = QStringLiteral("%1/dados\\u2028$(id)").arg(base.path());
-    struct Case {
-        ProcessUsers users;
-        uid_t owner;        // of the data folder (as root only)
-        const char* said;   // in the message; nullptr: no message
-    };
-    const Case cases[] = {
-        {{ShopUser, ShopUser}, ShopUser, nullptr},
-        {{0, 0}, ShopUser, "A cópia é feita pelo usuário nobody, dono da pasta de dados"},
-        {{ShopUser, 0}, ShopUser, "na sessão dele: entre no computador como esse usuário (na "
-                                  "tela de entrada, não com su num terminal do root)"},
-        {{0, ShopUser}, ShopUser, "nunca é feita pelo root. Nenhuma cópia foi iniciada."},
-        {{0, 0}, 0, "é do root, e a cópia não pode ser feita dela: peça ao administrador do "
-                    "computador que dê a pasta ao usuário da loja"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.said ? c.said : "no message");
-        if (!root && c.owner != ::geteuid())
-            continue;
-        if (root) {
-            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.owner, c.owner), 0);
-        }
-        const QString text = backupRefusedForRoot(c.users, folder);
-        if (!c.said) {
-            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
-            continue;
-        }
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Cópia de segurança: este programa está "
-                                                   "sendo usado pelo root")))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("\"%1\"").arg(shown))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QChar(0x2028))) << text.toStdString();
-        for (const char* command : {"sudo", "su -", "chown", "backup.py", "'"})
-            EXPECT_FALSE(text.contains(QLatin1String(command))) << text.toStdString();
-    }
-    // A folder named through a link is judged by the folder the link leads to.
-    if (root) {
-        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), ShopUser, ShopUser), 0);
-        const QString link = base.file(QStringLiteral("atalho"));
-        ASSERT_TRUE(QFile::link(folder, link));
-        const QString text = backupRefusedForRoot({0, 0}, link);
-        EXPECT_TRUE(text.contains(QStringLiteral("pelo usuário nobody, dono da pasta de dados "
-                                                 "\"%1\"")
-                                      .arg(link)))
-            << text.toStdString();
-    }
 }
 
 TEST(MainFrameRules, enterAsTabComesFromTheLastSettingsRecord)

@@ -859,8 +859,10 @@ TEST(TableOpening, emptyFileLeftByAKilledCreationIsSetAsideAndTheTableMadeAgain)
 
 // A folder one system user made, then opened to a second one: the second may write in the
 // folder but not in the first one's table files (mode 644). It is told whose files they are,
-// naming one, and how to go on; not that the folder is read-only, which a folder the second
-// user may not write in still says. The start says it before the login (the operators' files
+// naming one, and to ask the computer's administrator, never to use the program as another
+// user (root's files, left by a program run as root, are to be given back to the user who uses
+// the program); not that the folder is read-only, which a folder the second user may not write
+// in still says. The start says it before the login (the operators' files
 // are the first it writes), and the opening of a table says it too. The station of the second
 // user is a child process that drops root for the unprivileged user "nobody" (root itself may
 // write anything); the folder is made where that user can reach it.
@@ -871,6 +873,7 @@ TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder
     struct Case {
         const char* name;
         QFile::Permissions folderMode;
+        uid_t owner;        // of the table files
         const char* told;   // how the text begins; %1 the folder
     };
     const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -880,12 +883,17 @@ TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder
         | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
         | QFile::ExeOther;
     const Case cases[] = {
-        {"the folder opened to the second user", everyone,
-         "Os arquivos da pasta \"%1\" pertencem ao usuário \"root\" do sistema (por exemplo "
-         "\"Messages.TPS\"), e este usuário não pode gravar neles. Use o programa com o usuário "
-         "\"root\", como diz o README; se não puder, peça ajuda ao administrador do "
-         "computador."},
-        {"the folder closed to the second user", readOnlyToOthers,
+        {"root's files in the folder opened to the second user", everyone, 0,
+         "Os arquivos da pasta \"%1\" são do root, o administrador do computador (por exemplo "
+         "\"Messages.TPS\"), e o usuário \"nobody\", que usa o programa, não pode gravar neles. "
+         "Peça ao administrador do computador que devolva os arquivos dessa pasta ao usuário "
+         "\"nobody\"."},
+        {"another user's files in the folder opened to the second user", everyone, 1,
+         "Os arquivos da pasta \"%1\" pertencem ao usuário \"daemon\" do sistema (por exemplo "
+         "\"Messages.TPS\"), e o usuário \"nobody\", que usa o programa, não pode gravar neles. "
+         "Os arquivos de uma pasta de dados são todos do usuário que usa o programa: peça ajuda "
+         "ao administrador do computador."},
+        {"the folder closed to the second user", readOnlyToOthers, 0,
          "A pasta \"%1\" é somente leitura para este usuário: o programa não pode gravar nela"},
     };
     for (const auto& c : cases) {
@@ -897,6 +905,9 @@ TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder
             ASSERT_TRUE(messages.create());
             ASSERT_TRUE(messages.open());
         }
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_EQ(::chown(QFile::encodeName(folder.file(name)).constData(), c.owner, c.owner),
+                      0);
         ASSERT_TRUE(QFile::setPermissions(folder.path(), c.folderMode));
         const auto before = folderBytes(folder.path());
 

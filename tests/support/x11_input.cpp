@@ -8,6 +8,8 @@
 
 #include <X11/Xatom.h>
 
+#include <QByteArray>
+
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -131,6 +133,62 @@ unsigned long X11Input::focusOwnWindow()
     XDestroyWindow(x, window);
     XSync(x, False);
     return 0;
+}
+
+namespace {
+
+// Another program's window may go while it is looked at: the error is no fault of the search.
+int ignoreError(::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The viewable window titled `title` at or under `window`, or 0.
+Window viewableTitled(::Display* x, Window window, const QByteArray& title)
+{
+    char* name = nullptr;
+    if (XFetchName(x, window, &name) && name) {
+        const bool same = title == name;
+        XFree(name);
+        XWindowAttributes attributes{};
+        if (same && XGetWindowAttributes(x, window, &attributes)
+            && attributes.map_state == IsViewable)
+            return window;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(x, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = viewableTitled(x, children[i], title);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+unsigned long X11Input::focusWindowTitled(const QString& title)
+{
+    ::Display* x = m_display->x;
+    const QByteArray wanted = title.toUtf8();
+    const XErrorHandler previous = XSetErrorHandler(ignoreError);
+    Window found = 0;
+    for (int waited = 0; waited < 60000 && !found; waited += 10) {
+        XSync(x, False);
+        found = viewableTitled(x, DefaultRootWindow(x), wanted);
+        if (found) {
+            XSetInputFocus(x, found, RevertToPointerRoot, CurrentTime);
+            XSync(x, False);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    XSetErrorHandler(previous);
+    return found;
 }
 
 void X11Input::closeOwnWindow(unsigned long window)

@@ -49,6 +49,9 @@ public:
     // the server did not map it within a minute.
     unsigned long focusOwnWindow();
     void closeOwnWindow(unsigned long window);
+    // The viewable window of any program whose title (WM_NAME) is `title`, framed by the window
+    // manager or not, given the keyboard; 0 when none was viewable within a minute.
+    unsigned long focusWindowTitled(const QString& title);
     // A property `name` of no length appended to the X window `window`: the server sends its
     // notice to the program that owns the window, stamped with the server's time.
     void appendEmptyProperty(unsigned long window, const char* name);

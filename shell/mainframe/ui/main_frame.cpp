@@ -11,7 +11,6 @@
 #include "shell/app_state.h"
 #include "shell/frame_closing.h"
 #include "shell/main_frame_rules.h"
-#include "shell/process_users.h"
 #include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/mainframe/ui/printer_setup.h"
 #include "shell/mainframe/ui/temas.h"
@@ -656,13 +655,6 @@ void Main::openManual()
 // The backup the operator asked for at closing, of the data folder this station used.
 void Main::startBackup()
 {
-    // Run by root, the program starts no backup: the script would refuse it, and no one would
-    // see why.
-    if (const QString refused = backupRefusedForRoot(processUsersOf(m_app), folderInUseText());
-        !refused.isEmpty()) {
-        tell(m_app, refused);
-        return;
-    }
     const ConfiguredProgram backup =
         backupProgram(m_app.folders.program, QCoreApplication::applicationDirPath());
     if (!backup) {

@@ -7,7 +7,6 @@
 #include "bulkdelete/ui/selecao_exclusao.h"
 #include "bulkdelete/utility_settings.h"
 #include "shell/app_state.h"
-#include "shell/process_users.h"
 #include "shell/ui/input_judge.h"
 #include "shell/ui/neat_message.h"
 
@@ -644,8 +643,7 @@ void SelecaoExclusaoTest::startsWithCoreDumpsOff()
 }
 
 // The backup button copies the folder typed in the window, the one about to be deleted from,
-// not the one the main program last closed on; a folder that is no data folder starts nothing,
-// nor does the utility run as root (it says whose copy it is).
+// not the one the main program last closed on; a folder that is no data folder starts nothing.
 void SelecaoExclusaoTest::theBackupButtonCopiesTheFolderTypedInTheWindow()
 {
     Setup s;
@@ -682,30 +680,13 @@ void SelecaoExclusaoTest::theBackupButtonCopiesTheFolderTypedInTheWindow()
     QTest::qWait(300);
     QVERIFY(!QFileInfo::exists(said));
 
-    // The shop's folder, typed with a closing "/", by the utility run as root: told that the
-    // copy is its owner's, in that user's session; nothing started, no command given.
+    // The shop's folder, typed with a closing "/": the copy is of that folder.
     folder->selectAll();
     QTest::keyClicks(folder, s.data.path() + QLatin1Char('/'));
-    shell::processUsersOf(s.app) = {0, 0};
-    if (::geteuid() == 0) {
-        QCOMPARE(::chown(QFile::encodeName(s.data.path()).constData(), 65534, 65534), 0);
-    }
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(int(s.sink.shown.size()), 2);
-    const QString& refused = s.sink.shown[1].text;
-    QVERIFY2(refused.startsWith(QStringLiteral("Cópia de segurança: este programa está sendo "
-                                               "usado pelo root")),
-             qPrintable(refused));
-    QVERIFY2(refused.contains(QStringLiteral("dono da pasta de dados \"%1\"").arg(s.data.path())),
-             qPrintable(refused));
-    QVERIFY2(!refused.contains(QStringLiteral("copia.sh")), qPrintable(refused));
-
-    // Run by the shop's user: the copy is of that folder.
-    shell::processUsersOf(s.app) = {65534, 65534};
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(said), 10000);
     QCOMPARE(QString::fromUtf8(test_support::readAll(said)), s.data.path() + QLatin1Char('\n'));
-    QCOMPARE(int(s.sink.shown.size()), 2);
+    QCOMPARE(int(s.sink.shown.size()), 1);
     QVERIFY(window.isVisible());
     QVERIFY(s.now() == s.before);
 }

@@ -6,7 +6,6 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/menu_rights.h"
-#include "shell/process_users.h"
 #include "shell/mainframe/ui/frame_services.h"
 #include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/ui/arquivo_travado.h"
@@ -52,7 +51,6 @@ using namespace shell;
 namespace {
 
 constexpr std::uint32_t All = ~std::uint32_t{0};
-constexpr uid_t ShopUserId = 65534;   // a shop user's id: the program does not run as root
 
 // Takes the files the desktop would open, in order.
 class OpenedUrls final : public QObject {
@@ -177,7 +175,6 @@ private slots:
     void enterMovesToNextFieldWhenSet();
     void closingWritesFilesAndReportsMissingBackupProgram();
     void closingStartsTheBackupOfTheFolderInUse();
-    void closingAsRootStartsNoBackupAndSaysWhy();
     void programServicesFillOnlyWhatIsMissing();
     void rightsWindowOpensOnlyForAdministrators();
     void panelInAWindowOfItsOwnClosesWithTheFrame();
@@ -614,7 +611,6 @@ void MainFrameTest::enterMovesToNextFieldWhenSet()
 void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
 {
     Shop shop;
-    processUsersOf(shop.app) = {ShopUserId, ShopUserId};
     int reminders = 0;
     shop.app.services.backupReminder = [&](QWidget*) {
         ++reminders;
@@ -650,7 +646,6 @@ void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
 void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
 {
     Shop shop;
-    processUsersOf(shop.app) = {ShopUserId, ShopUserId};
     const QString link = shop.programFolder.file(QStringLiteral("dados-link"));
     QVERIFY(QFile::link(shop.app.folders.data, link));
     startup::DataPathManager paths({shop.app.folders.program, shop.app.folders.work,
@@ -688,32 +683,6 @@ void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
                  .value(QStringLiteral("Diretório Cópia"), QStringLiteral("DiretórioPath"),
                         QString()),
              shop.app.folders.data + QLatin1Char('/'));
-}
-
-// Run as root (a real or an effective user id of 0), the closing station starts no backup, though
-// one is configured: it says why and who makes the copy, and gives no command.
-void MainFrameTest::closingAsRootStartsNoBackupAndSaysWhy()
-{
-    for (const ProcessUsers users : {ProcessUsers{0, 0}, ProcessUsers{ShopUserId, 0},
-                                     ProcessUsers{0, ShopUserId}}) {
-        Shop shop;
-        processUsersOf(shop.app) = users;
-        shop.app.services.backupReminder = [](QWidget*) { return true; };
-        QVERIFY(platform::ini::IniFile(shop.programFolder.file(QStringLiteral("vestrina.INI")))
-                    .setValue(QStringLiteral("Programas"), QStringLiteral("Backup"),
-                              QStringLiteral("/bin/true")));
-        Main frame(shop.app);
-        QVERIFY(frame.open());
-        frame.choose(-114);
-        QVERIFY(frame.isClosed());
-        const QString& text = shop.sink.shown.back().text;
-        QVERIFY2(text.startsWith(QStringLiteral("Cópia de segurança: este programa está sendo "
-                                                "usado pelo root")),
-                 qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Nenhuma cópia foi iniciada.")), qPrintable(text));
-        for (const char* command : {"sudo", "su -", "backup.py", "chown", "/bin/true"})
-            QVERIFY2(!text.contains(QLatin1String(command)), qPrintable(text));
-    }
 }
 
 void MainFrameTest::programServicesFillOnlyWhatIsMissing()
