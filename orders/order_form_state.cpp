@@ -10,4 +10,9 @@ OrderFormState& orderFormState(shell::AppState& app)
     return app.part<OrderFormState>();
 }
 
+bool settledSinceRead(const startup::ServicoRecord& asRead, const startup::ServicoRecord& stored)
+{
+    return asRead.baixaServico == 0 && stored.baixaServico != 0;
+}
+
 } // namespace orders

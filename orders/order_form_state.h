@@ -9,6 +9,7 @@
 
 #include "platform/decimal/decimal.h"
 #include "startup/held_order.h"
+#include "startup/tables/servico.h"
 
 namespace shell {
 struct AppState;
@@ -41,5 +42,10 @@ struct OrderFormState {
 };
 
 OrderFormState& orderFormState(shell::AppState& app);
+
+// The order read again as `stored` was settled (handed over, or cancelled) at another station
+// since the form read it open as `asRead`: the form only shows it from then on, as a
+// consultation does, and nothing of its garments, payments or hand-over is the form's to change.
+bool settledSinceRead(const startup::ServicoRecord& asRead, const startup::ServicoRecord& stored);
 
 } // namespace orders

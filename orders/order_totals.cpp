@@ -242,7 +242,9 @@ SaveFill fillOrderForSave(startup::ServicoRecord& order, const startup::Clientes
         order.nomeCliente = client.nome;
     }
     (void)setStoredTotals(order, totals);
-    return {{}, order.valorServico == order.valorPago && finishing};
+    // An order settled already (handed over, or cancelled) is not handed over again: asked,
+    // "Não" would take its hand-over back while the client has the clothes.
+    return {{}, order.valorServico == order.valorPago && finishing && order.baixaServico == 0};
 }
 
 void settleAtHandOver(startup::ServicoRecord& order, bool handedOver, platform::DayNumber today,

@@ -101,7 +101,7 @@ FinishDecision decideFinish(const startup::ServicoRecord& order, const OrderTota
 // The save's checks and fills. The order takes the code, name and telephone of `client`, the
 // client the form holds; with none (code 0) it keeps its own as stored. `finishing`: the save
 // of F11 on an order with garments, the one that asks "É entrega da roupa" when the totals
-// agree. On a refusal nothing in `order` changed.
+// agree and the order is not settled already. On a refusal nothing in `order` changed.
 struct SaveFill {
     QString refusal;             // "Informe RECEBIMENTO" or "Informe ENTREGA"
     bool askHandOver = false;    // ask "É entrega da roupa"

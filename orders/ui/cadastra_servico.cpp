@@ -562,30 +562,56 @@ void CadastraServico::layOutModes()
     if (rec().valorServico.raw() > 0 && rec().valorPago == rec().valorServico
         && rec().reciboEmitido == 0)
         state.handOverMode = false;
-    // The header's controls: from the deliverer to the six-month total.
-    const auto lockHeader = [this] {
-        for (QWidget* w : m_ui->Tab_1->findChildren<QWidget*>())
-            if (w != m_ui->List && !m_ui->List->isAncestorOf(w))
-                w->setEnabled(false);
-    };
     if (state.handOverMode) {
         rec().dataEntrega = platform::today();
         lockHeader();
         m_ui->OK_1->setText(QStringLiteral("F11 Finaliza Entrega"));
         tabs->setCurrentWidget(m_ui->Tab_2);
     }
-    if (state.consultMode) {
-        lockHeader();
-        m_ui->Panel2->setEnabled(false);
-        for (QPushButton* b : {m_ui->Insert, m_ui->Change, m_ui->Delete, m_ui->Insert_2,
-                               m_ui->Change_2, m_ui->Delete_2})
-            b->setVisible(false);
-        m_ui->OK_1->setText(QStringLiteral("OK"));
-        setHelpTip(m_ui->OK_1, QStringLiteral("Grava e sai"));
-        m_ui->OK_2->setEnabled(true);
-        m_ui->OK_1->setEnabled(true);
-        QTimer::singleShot(0, m_ui->OK_2, qOverload<>(&QWidget::setFocus));
-    }
+    if (state.consultMode)
+        layOutConsultation();
+}
+
+// The header's controls: from the deliverer to the six-month total.
+void CadastraServico::lockHeader()
+{
+    for (QWidget* w : m_ui->Tab_1->findChildren<QWidget*>())
+        if (w != m_ui->List && !m_ui->List->isAncestorOf(w))
+            w->setEnabled(false);
+}
+
+void CadastraServico::layOutConsultation()
+{
+    lockHeader();
+    m_ui->Panel2->setEnabled(false);
+    for (QPushButton* b : {m_ui->Insert, m_ui->Change, m_ui->Delete, m_ui->Insert_2,
+                           m_ui->Change_2, m_ui->Delete_2})
+        b->setVisible(false);
+    m_ui->OK_1->setText(QStringLiteral("OK"));
+    setHelpTip(m_ui->OK_1, QStringLiteral("Grava e sai"));
+    m_ui->OK_2->setEnabled(true);
+    m_ui->OK_1->setEnabled(true);
+    // The keys go to the second copy, or, without it, to the first button left.
+    QTimer::singleShot(0, this, [this] {
+        for (QPushButton* b : {m_ui->OK_2, m_ui->OK_1, m_ui->Saida})
+            if (b->isVisible()) {
+                b->setFocus();
+                return;
+            }
+    });
+}
+
+void CadastraServico::onlyShowSettledOrder()
+{
+    auto& state = orderFormState(app());
+    state.handOverMode = false;
+    state.consultMode = true;
+    // Nothing is left to store, finish or give back: the form closes as a consultation does.
+    m_closeApproved = true;
+    m_ui->Cancela->setVisible(false);
+    setWindowTitle(QStringLiteral("Visualiza Registro"));
+    layOutConsultation();
+    applyToolbarSetup();
 }
 
 // The rights of "2a Via", "Finaliza" and "Cancela" hold from the opening on, on every path.
@@ -594,7 +620,8 @@ void CadastraServico::applyRights()
     const std::uint32_t rights = frame().readRights();
     m_ui->OK_2->setVisible(m_openingRequest != Request::Insert && (rights & SecondCopyRight));
     m_ui->OK_1->setVisible((rights & FinishRight) != 0);
-    m_ui->Cancela->setVisible(m_openingRequest == Request::Insert && (rights & CancelRight));
+    m_ui->Cancela->setVisible(m_openingRequest == Request::Insert
+                              && !orderFormState(app()).consultMode && (rights & CancelRight));
 }
 
 // A larger screen font may make the window taller than the frame's area: it then keeps to the
@@ -779,7 +806,12 @@ bool CadastraServico::takeStoredOrder()
 {
     auto& state = orderFormState(app());
     state.orderReread = false;
+    // Settled meanwhile at another station (handed over, or cancelled): the form only shows it,
+    // as a consultation of the settled order would; no hand-over of its own dates it.
+    const bool settledElsewhere = !state.consultMode && settledSinceRead(m_primed, rec());
     m_primed = rec();
+    if (settledElsewhere)
+        onlyShowSettledOrder();
     // A hand-over still dates the order today, as at the opening.
     if (state.handOverMode)
         rec().dataEntrega = platform::today();
@@ -1340,7 +1372,7 @@ void CadastraServico::pressSecondCopy()
 
 void CadastraServico::pressCancela()
 {
-    if (isCalling() || !(frame().rights() & CancelRight))
+    if (isCalling() || orderFormState(app()).consultMode || !(frame().rights() & CancelRight))
         return;
     if (!ask(QStringLiteral("Vai cancelar este lançamento ainda incompleto"),
              MessageIcon::Question))
@@ -1773,6 +1805,9 @@ bool CadastraServico::storeOrder(bool& closeNow)
         if (written == HeldWrite::Written) {
             m_saved = true;
             m_primed = rec();
+            // The entries show the order as stored (a new order's entry date is given by its
+            // first save): what the form reads from them next is what was stored.
+            showOrder();
             m_untypedHeader = headerState();
             m_localResponse = Response::Completed;
             closeNow = orderFormState(app()).consultMode;

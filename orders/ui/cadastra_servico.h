@@ -99,6 +99,11 @@ private:
     void bindKeys();
     bool openWithoutWindow();
     void layOutModes();
+    void lockHeader();
+    void layOutConsultation();
+    // The order, read again, was found settled at another station: the form takes it as a
+    // consultation, read only, and closes without storing or giving anything back.
+    void onlyShowSettledOrder();
     void applyRights();
     void showOrder();
     bool readControls();

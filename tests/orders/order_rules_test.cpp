@@ -171,6 +171,11 @@ TEST_F(Rules, theSaveCopiesClientAndTotalsAndAsksAboutTheHandOverOnlyWhenPaid)
     EXPECT_EQ(o.nomeCliente, QStringLiteral("Cliente 10"));
     EXPECT_EQ(o.telefone, QStringLiteral("SEM FONE"));
     EXPECT_EQ(o.valorPago, money("10"));
+    // Settled already (handed over at another station, or cancelled), paid in full: the hand-over
+    // is not asked about again, where "Não" would take it back.
+    t.paid = money("30");
+    o.baixaServico = 1;
+    EXPECT_FALSE(orders::fillOrderForSave(o, client, t, true, DayNumber{80000}).askHandOver);
 }
 
 TEST_F(Rules, aPaymentShortOrAboveTheTotalFollowsTheHandOverRules)

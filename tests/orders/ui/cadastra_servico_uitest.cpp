@@ -289,6 +289,10 @@ private slots:
     void aSecondStationStoresNothingOverTheFirstsChange();
     void oneStationsOwnWritesAllGoIn_data();
     void oneStationsOwnWritesAllGoIn();
+    void aFormReadAgainAfterAnotherStationsSettlingOnlyShowsIt_data();
+    void aFormReadAgainAfterAnotherStationsSettlingOnlyShowsIt();
+    void aCancelledNewOrderKeepsItsEntryDate_data();
+    void aCancelledNewOrderKeepsItsEntryDate();
     void aGiveBackIsUndoneWhereItsOrderAllows_data();
     void aGiveBackIsUndoneWhereItsOrderAllows();
     void aCharacterTheOrdersFileCannotHoldIsNamedAtItsField();
@@ -2296,8 +2300,8 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange_data()
 // take for a deposit ("deposit"), a garment in the item form, or F11, which would ask from its
 // copy whether 7,50 was given back ("give-back") or whether the garments go ("settle paid").
 // Each is refused with stock message 38 before anything is asked: nothing of it is stored, the
-// form shows the order as stored, and "Notas Pagas" comes to the money counted by hand. F11
-// then settles the order as it is.
+// form shows the order as stored, and "Notas Pagas" comes to the money counted by hand. Settled
+// at station 1, the order is then only shown: F11 asks nothing and stores nothing.
 void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
 {
     QFETCH(QString, what);
@@ -2399,14 +2403,19 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     QCOMPARE(form->garments().list().rows().size(), std::size_t{garment ? 2u : 1u});
     QCOMPARE(form->payments().list().rows().size(), std::size_t(payments.size()));
 
-    // F11 now works on the order as stored: paid in full, it is handed over.
+    // Handed over at station 1: the form only shows the order, and F11 neither asks whether
+    // the garments go nor stores anything.
     if (garment)
         return;
+    QCOMPARE(form->windowTitle(), QStringLiteral("Visualiza Registro"));
     f.program.sink.answers = {startup::MessageButton::Sim};
     const std::size_t before = f.texts().size();
-    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
-    QCOMPARE(f.texts().size(), before + 1);
-    QCOMPARE(f.texts().back(), QStringLiteral("É entrega da roupa"));
+    press(Qt::Key_F11);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.texts().size(), before);
+    QCOMPARE(startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]), theirOrder);
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_Escape));
+    QCOMPARE(f.texts().size(), before);
     const auto stored = f.rows(startup::servicoTable());
     QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
     QCOMPARE(stored[0].valorPago, money("12,50"));
@@ -2472,6 +2481,242 @@ void OrderFormTest::oneStationsOwnWritesAllGoIn()
     QCOMPARE(QString::fromStdString(stored[0].valorPago.toPlainText()), total);
     QCOMPARE(QString::fromStdString(stored[0].valorDeve.toPlainText()), QStringLiteral("0.00"));
     QCOMPARE(QString::fromStdString(paidOrdersTotal(f).toPlainText()), total);
+}
+
+namespace {
+
+// A command of the order form as the clerk gives it: a key on the garment or payment list
+// ("garment F4"), F11, F10, or "Ca&ncela" (Alt+N).
+struct FormCommand {
+    QString name;
+    bool onList() const { return onGarments() || onPayments(); }
+    bool onGarments() const { return name.startsWith(QLatin1String("garment")); }
+    bool onPayments() const { return name.startsWith(QLatin1String("payment")); }
+    Qt::Key key() const
+    {
+        return name.endsWith(QLatin1String("F2"))    ? Qt::Key_F2
+               : name.endsWith(QLatin1String("F4"))  ? Qt::Key_F4
+               : name.endsWith(QLatin1String("F6"))  ? Qt::Key_F6
+               : name.endsWith(QLatin1String("F10")) ? Qt::Key_F10
+                                                      : Qt::Key_F11;
+    }
+};
+
+// "Ca&ncela" by its letter, with the frame the active window: Alt+N in the program's frame,
+// whose menus take the C, and Alt+C in the tests' area, which has no menus.
+void pressAltN(CadastraServico* form)
+{
+    const QString text = form->button(QStringLiteral("Cancela"))->text();
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    QVERIFY2(at >= 0 && at + 1 < text.size() && text.at(at + 1).isLetter(), qPrintable(text));
+    const char16_t letter = text.at(at + 1).toUpper().unicode();
+    form->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - u'A')),
+                    Qt::AltModifier);
+}
+
+// The key of `command` pressed where the clerk presses it: on the first row of its list, after
+// a click there; "Ca&ncela" by Alt+N. The questions are answered "Sim" (and Ok for the stock
+// question of a deletion); what the key opens is left open.
+void pressCommand(Fixture& f, CadastraServico* form, const FormCommand& command)
+{
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    if (command.name == QLatin1String("Ca&ncela")) {
+        pressAltN(form);
+        QVERIFY(test_support::postedCallsRan());
+        return;
+    }
+    if (command.onList()) {
+        clickTab(form, command.onPayments() ? "Tab:2" : "Tab:1");
+        QTableView& list =
+            (command.onPayments() ? form->payments() : form->garments()).view();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model()->index(0, 0)).center());
+        if (command.key() == Qt::Key_F6)
+            f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    }
+    press(command.key());
+}
+
+// What the row form `command` opened filled in and stored as the clerk does it: a shirt, two
+// trousers instead of one, a cash payment of 1,00, the deposit made 4,00. Nothing when it
+// opened none (a deletion asks only its question).
+void completeRowForm(Fixture& f, CadastraServico* form, const FormCommand& command)
+{
+    if (auto* item = test_support::openWindow<orders::CadastraItensServico>()) {
+        const bool insert = command.key() == Qt::Key_F2;
+        QTest::keyClick(fillItemForm(item, insert ? "CAMISA" : "CALCA", insert ? "1" : "2"),
+                        Qt::Key_F2);
+    } else if (auto* pay = test_support::openWindow<CadastraItensPagamento>()) {
+        if (command.key() == Qt::Key_F2)
+            pay->formList()->setCurrentText(QStringLiteral("Dinheiro"));
+        QLineEdit* value = pay->valueEntry();
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, command.key() == Qt::Key_F2 ? QStringLiteral("1")
+                                                             : QStringLiteral("4"));
+        f.program.sink.answers = {startup::MessageButton::Sim};   // a deposit
+        press(Qt::Key_F2);
+    }
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+}
+
+} // namespace
+
+void OrderFormTest::aFormReadAgainAfterAnotherStationsSettlingOnlyShowsIt_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("command");
+    for (const char* meanwhile : {"hand-over", "cancel"})
+        for (const char* command : {"garment F2", "garment F4", "garment F6", "payment F2",
+                                    "payment F4", "payment F6", "F11", "F10", "Ca&ncela"})
+            QTest::addRow("%s, %s", command, meanwhile)
+                << QString::fromLatin1(meanwhile) << QString::fromLatin1(command);
+}
+
+// Two stations on an order of 12,50 (CALCA in silk) with a deposit of 5,00: station 2 holds it
+// in its form, opened with F4 from the browse ("Ca&ncela": a new order it took, the deposit and
+// the garment typed by keys). Station 1 takes the 7,50 and hands the order over, or cancels it.
+// Station 2 then gives one command of its form twice: a key of the garment or payment list, F11,
+// F10 or "Ca&ncela". The first is refused with stock message 38 and the form reads the order
+// again; it then only shows it, as a consultation does ("Visualiza Registro", its status, no
+// button of the lists): the second opens no form of a row, asks nothing and stores nothing
+// (F10 prints the second copy and leaves). The order, its garments, its payments and its
+// hand-over stay as station 1 left them.
+void OrderFormTest::aFormReadAgainAfterAnotherStationsSettlingOnlyShowsIt()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, command);
+    const FormCommand cmd{command};
+    const bool newOrder = command == QLatin1String("Ca&ncela");
+    const bool cancel = meanwhile == QLatin1String("cancel");
+    Fixture f;
+    auto& app = f.program.app;
+    f.useProgramItemForm();
+    addColour(f);
+    std::int64_t number = 141;
+    orders::PesquisaServico* browse = nullptr;
+    CadastraServico* form = nullptr;
+    if (newOrder) {
+        browse = f.openBrowse(0);
+        QVERIFY(browse);
+        form = order_form_test::newOrderForTheClient();
+        QVERIFY(form);
+        number = form->order().numeroServico.raw();
+        QVERIFY(addGarmentInItemForm(form, "CALCA", "1"));
+        QVERIFY(f.payInCashByKeys(form, "5", {startup::MessageButton::Sim}));
+    } else {
+        test_support::ShopData shop;
+        const platform::DayNumber yesterday{platform::today().value - 1};
+        counterOrder(shop, number)
+            .entered(yesterday)
+            .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50")
+            .payment(QStringLiteral("Dinheiro"), "5", yesterday,
+                     [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
+            .amounts("12,50", "5");
+        QVERIFY(f.store(shop));
+        browse = f.openBrowse(1);
+        QVERIFY(browse);
+        form = order_form_test::formOpenedBy(Qt::Key_F4);
+        QVERIFY(form);
+    }
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("7,50"));
+
+    if (cancel)
+        QVERIFY(atTheOtherStation(app, number, [](shell::ProcedureContext& station) {
+            orders::cancelOrder(station.tables().table(startup::servicoTable()).rec,
+                                QStringLiteral("Bia"), platform::today());
+            return startup::TxUpdateSERVICO(station.data(), true) == 0;
+        }));
+    else
+        QVERIFY(theyPayAndSettle(app, number, "7,50"));
+    const QStringList payments = storedPayments(f);
+    const QStringList garments = storedGarments(f);
+    const auto theirOrder = startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]);
+    const auto shownSince = [&f](std::size_t from) {
+        const auto texts = f.texts();
+        return std::vector(texts.begin() + std::ptrdiff_t(from), texts.end());
+    };
+
+    // The first: refused, the order read again as stored.
+    std::size_t shown = f.texts().size();
+    pressCommand(f, form, cmd);
+    completeRowForm(f, form, cmd);
+    auto told = shownSince(shown);
+    QVERIFY2(!told.empty() && told.back() == ChangedElsewhere,
+             qPrintable(QStringList(told.begin(), told.end()).join(QLatin1String(" | "))));
+    QCOMPARE(std::count(told.begin(), told.end(), ChangedElsewhere), std::ptrdiff_t{1});
+    QVERIFY(!form->isClosed());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Visualiza Registro"));
+    QCOMPARE(labelText(form, "LOC:Status"),
+             cancel ? QStringLiteral("* CANCELADA *") : QStringLiteral("* PAGO *"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"),
+             cancel ? QStringLiteral("7,50") : QStringLiteral("0,00"));
+    for (const char* name : {"Insert", "Change", "Delete", "Insert:2", "Change:2", "Delete:2",
+                             "Cancela"})
+        QVERIFY2(!form->button(QString::fromLatin1(name))->isVisible(), name);
+
+    // The second: nothing opened, asked or stored.
+    const QPointer<CadastraServico> stillOpen = form;
+    const std::size_t printed = f.printed.size();
+    shown = f.texts().size();
+    pressCommand(f, form, cmd);
+    QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
+    QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+    told = shownSince(shown);
+    QVERIFY2(told.empty(),
+             qPrintable(QStringList(told.begin(), told.end()).join(QLatin1String(" | "))));
+    if (cmd.key() == Qt::Key_F10 && !newOrder) {
+        QVERIFY(!stillOpen || stillOpen->isClosed());
+        QVERIFY(f.printed.size() > printed);
+    } else {
+        QVERIFY(stillOpen && !stillOpen->isClosed());
+    }
+    QCOMPARE(storedPayments(f), payments);
+    QCOMPARE(storedGarments(f), garments);
+    QCOMPARE(startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]), theirOrder);
+    if (stillOpen && !stillOpen->isClosed())
+        QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_Escape));
+    QCOMPARE(startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]), theirOrder);
+}
+
+void OrderFormTest::aCancelledNewOrderKeepsItsEntryDate_data()
+{
+    QTest::addColumn<QString>("deposit");
+    QTest::newRow("a garment") << QString();
+    QTest::newRow("a garment and a deposit") << QStringLiteral("3");
+}
+
+// A new order taken by keys: its client, a garment (its first F2 stores the header, dated
+// today) and a deposit of 3,00 or none; then "Ca&ncela" (Alt+N) answered "Sim". The order
+// stays, cancelled, with its number and the date it was taken, as the form shows it.
+void OrderFormTest::aCancelledNewOrderKeepsItsEntryDate()
+{
+    QFETCH(QString, deposit);
+    Fixture f;
+    auto* browse = f.openBrowse(0);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::newOrderForTheClient();
+    QVERIFY(form);
+    clickTab(form, "Tab:1");
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
+    QCOMPARE(form->entry(QStringLiteral("SER:DataLancamento"))->text(),
+             dateShown(platform::today()));
+    if (!deposit.isEmpty())
+        QVERIFY(f.payInCashByKeys(form, qPrintable(deposit), {startup::MessageButton::Sim}));
+
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    QVERIFY(Fixture::leaveForm(form, browse, [form] { pressAltN(form); }));
+    QCOMPARE(f.texts().back(), QStringLiteral("Vai cancelar este lançamento ainda incompleto"));
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].dataLancamento.value, platform::today().value);
+    QCOMPARE(storedGarments(f).size(), qsizetype{1});
+    QCOMPARE(storedPayments(f), deposit.isEmpty() ? QStringList{}
+                                                  : QStringList{QStringLiteral("Dinheiro 3.00")});
 }
 
 void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows_data()
