@@ -17,6 +17,7 @@
 #include "startup/tables/clientes.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,6 +70,16 @@ QString storedCity(const QString& data, std::uint32_t code)
     return QStringLiteral("no client %1").arg(code);
 }
 
+// The order browse's sub-window shows its title lit, the frame active, nothing over it: the
+// keys typed now reach it.
+bool orderBrowseUp()
+{
+    auto* browse = Clerk::open<PesquisaServico>();
+    auto* sub = browse ? qobject_cast<QMdiSubWindow*>(browse->parentWidget()) : nullptr;
+    return sub && (sub->windowState() & Qt::WindowActive) && Clerk::hasTheKeys(browse)
+        && Clerk::frameUp();
+}
+
 constexpr std::uint32_t Ana = 262;   // the first client of the browse, by name
 
 } // namespace
@@ -106,6 +117,7 @@ void KeyboardGapsX11Test::naoLeavesTheCurrentDelivererAsItWas()
         for (const Case& c : cases) {
             const QString name = QString::fromUtf8(c.name);
             clerk.goToOrderBrowse();
+            clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
             clerk.input.key("F11");
             clerk.waitUntil(name + QStringLiteral(": \"Muda Entregador\""), [] {
                 return delivererWindow() && delivererWindow()->codeEntry()->hasFocus()
@@ -166,7 +178,8 @@ void KeyboardGapsX11Test::theClientFormSavesByEnterAndItsOk()
             const QString name = QString::fromUtf8(c.name);
             clerk.waitUntil(name + QStringLiteral(": the client browse"), [] {
                 return Clerk::hasTheKeys(
-                    Clerk::procedureWindow(QStringLiteral("PesquisaClientes")));
+                           Clerk::procedureWindow(QStringLiteral("PesquisaClientes")))
+                    && Clerk::frameUp();
             });
             clerk.input.key("Return");
             clerk.waitUntil(name + QStringLiteral(": the client form on Ana"), [] {
@@ -252,6 +265,7 @@ void KeyboardGapsX11Test::theToolbarsOwnCommandsOpenByTheMenusLetters()
         for (const Case& c : cases) {
             const QString name = QString::fromUtf8(c.name);
             clerk.goToOrderBrowse();
+            clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
             clerk.input.altKey("f");
             clerk.waitUntil(name + QStringLiteral(": \"F-Saída\" open"), [] {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -313,10 +327,14 @@ void KeyboardGapsX11Test::aClosedWindowGivesTheKeysBackToTheWindowTheClerkWasIn(
             switch (c.open) {
             case Open::ClientsByLetters:
                 clerk.goToOrderBrowse();
+                clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
                 clerk.input.altKey("a");
                 clerk.input.key("1");
                 break;
-            case Open::OrderBrowseAlone: clerk.goToOrderBrowse(); break;
+            case Open::OrderBrowseAlone:
+                clerk.goToOrderBrowse();
+                clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
+                break;
             case Open::GarmentsByQuickAccess:
                 clerk.clickOn([] {
                     auto* panel = Clerk::notEnded<shell::MenuAcessoRapido>(true);
@@ -326,7 +344,7 @@ void KeyboardGapsX11Test::aClosedWindowGivesTheKeysBackToTheWindowTheClerkWasIn(
                 break;
             }
             clerk.waitUntil(name + QStringLiteral(": the window with the keys"), [procedure] {
-                return Clerk::hasTheKeys(Clerk::procedureWindow(procedure));
+                return Clerk::hasTheKeys(Clerk::procedureWindow(procedure)) && Clerk::frameUp();
             });
             clerk.input.ctrlKey("F4");
             clerk.waitUntil(name + QStringLiteral(": closed, the keys where the clerk was"),
