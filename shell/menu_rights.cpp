@@ -54,6 +54,13 @@ MenuEntry action(int number, int parent, const char* label, const char* text, co
             QString::fromUtf8(status), what, {}, right, right >= 0};
 }
 
+// An entry that does what a button of the frame's own toolbar does, for the keyboard.
+MenuEntry tool(int number, const char* label, const char* text, int code)
+{
+    return {number, -136, MenuKind::Item, QString::fromUtf8(label), QString::fromUtf8(text), {},
+            MenuAction::ToolbarCommand, QString::number(code), -1, false};
+}
+
 MenuEntry style(int number, const char* label, const char* text, const char* stored)
 {
     return {number, -75, MenuKind::Item, QString::fromUtf8(label), QString::fromUtf8(text), {},
@@ -239,6 +246,13 @@ std::vector<MenuEntry> buildMainMenu()
         start(-110, -107, "?EXPORTATECIDOS", "&2-Tecidos", "", "ExportaTecidos"),
         start(-111, -107, "?EXPORTACORES", "&3-Cores", "", "ExportaCores"),
         start(-112, -107, "?EXPORTAPRECOS", "&4-Preços", "", "ExportaPrecos"),
+        // The frame's own toolbar buttons that no other key reaches.
+        menu(-136, -99, "?FERRAMENTAS", "&5-Ferramentas", "Os comandos da barra de ferramentas"),
+        tool(-137, "?FERRAMENTASCALCULADORA", "&0-Calculadora", 2013),
+        tool(-138, "?FERRAMENTASAGENDA", "&1-Agenda", 2016),
+        tool(-139, "?FERRAMENTASTEMAS", "&2-Temas", 2015),
+        tool(-140, "?FERRAMENTASFONTES", "&3-Seleciona Fonte das Telas do Sistema", 2017),
+        tool(-141, "?FERRAMENTASBSETUP", "&4-Parâmetros dos Dados", 2018),
         separator(-113, -99, "?SEPARATOR16"),
         action(-114, -99, "?SAIDASISTEMA", "&9-Saída do Sistema", "Abandona o sistema",
                MenuAction::CloseFrame),

@@ -63,10 +63,11 @@ enum class MenuAction {
     LockScreen,
     ChangeLogin,
     ConnectedUsers,
+    ToolbarCommand,  // does what the frame's toolbar button whose code `target` holds does
 };
 
 struct MenuEntry {
-    int number = 0;            // -2 … -135, in menu order; -1 is the menu bar
+    int number = 0;            // -2 … -141, in menu order; -1 is the menu bar
     int parent = -1;           // the menu holding the entry; -1 the menu bar
     MenuKind kind = MenuKind::Item;
     QString useLabel;          // "?CADASTROSCLIENTES"

@@ -204,11 +204,11 @@ std::optional<DeletionRequest> SelecaoExclusao::takeFields()
     return r;
 }
 
-// Once per data folder: a later run on the same folder asks no more.
+// Before every deletion, even a second one on the same folder in the same run: a clerk who
+// types the login again as the first time did finds it in the login window, never in the
+// deletion's question ("&Sim" takes its letter there).
 bool SelecaoExclusao::loggedIn(const QString& folder)
 {
-    if (m_loggedFolder == folder)
-        return true;
     LoginAdministrador login(folder, m_app.passwordCost, m_app.passwordThrottle, this);
     // The Enter that pressed OK, still held, tries no password.
     shell::ignoreHeldKeys(login, {Qt::Key_Return, Qt::Key_Enter});
@@ -217,10 +217,7 @@ bool SelecaoExclusao::loggedIn(const QString& folder)
     shell::growToContents(&login);
     login.setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, login.size(),
                                           geometry()));
-    if (login.exec() != QDialog::Accepted)
-        return false;
-    m_loggedFolder = folder;
-    return true;
+    return login.exec() == QDialog::Accepted;
 }
 
 // The run holds the three tables from its start to its end and asks nothing meanwhile; its

@@ -54,7 +54,6 @@ private:
     std::unique_ptr<Ui::SelecaoExclusao> m_ui;
     shell::AppState& m_app;
     QString m_settingsFile;
-    QString m_loggedFolder;   // the folder whose administrator has logged in
     bool m_endedOnError = false;
     bool m_opened = false;
 };

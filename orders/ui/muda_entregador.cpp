@@ -39,6 +39,7 @@ MudaEntregador::MudaEntregador(shell::ProcedureContext& context, QWidget* parent
     useTable(startup::entregadorTable());
 
     // Opening the window clears the current deliverer.
+    m_previousDeliverer = app().currentDeliverer;
     app().currentDeliverer = 0;
     m_entry = new DelivererEntry(*this, *codeEntry(), *nameDisplay(), app().currentDeliverer,
                                  /*zeroAllowed=*/true);
@@ -80,7 +81,14 @@ void MudaEntregador::pressOk()
     // A code typed is taken first; a lookup it opens stops the action.
     if (isCalling() || isClosed() || m_entry->busy() || !shell::completeTypedEntries(*this))
         return;
+    m_chosen = true;
     finish(Response::Completed);
+}
+
+void MudaEntregador::onClosing()
+{
+    if (!m_chosen)
+        app().currentDeliverer = m_previousDeliverer;
 }
 
 } // namespace orders

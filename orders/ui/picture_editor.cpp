@@ -186,6 +186,11 @@ void QtPictureEditor::grayScale()
     }
 }
 
+bool QtPictureEditor::hasSelection() const
+{
+    return !m_selection.normalized().intersected(m_image.rect()).isEmpty();
+}
+
 void QtPictureEditor::crop()
 {
     const QRect area = m_selection.normalized().intersected(m_image.rect());

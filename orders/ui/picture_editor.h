@@ -34,6 +34,7 @@ public:
     virtual void sharpen() = 0;
     virtual void setSelection(const QRect& area) = 0;  // in picture pixels
     virtual void crop() = 0;                           // to the selection
+    virtual bool hasSelection() const = 0;             // an area of the picture is marked
     virtual void resize(int width, int height) = 0;
     virtual QSize pictureSize() const = 0;
     virtual int zoomPercent() const = 0;
@@ -63,6 +64,7 @@ public:
     void sharpen() override;
     void setSelection(const QRect& area) override { m_selection = area; }
     void crop() override;
+    bool hasSelection() const override;
     void resize(int width, int height) override;
     QSize pictureSize() const override { return m_image.size(); }
     int zoomPercent() const override { return m_zoom; }

@@ -32,6 +32,7 @@ using startup::MessageIcon;
 namespace {
 
 const QString CutText = QStringLiteral("&1-Cortar");
+const QString SelectText = QStringLiteral("&0-Selecionar");
 
 } // namespace
 
@@ -197,12 +198,16 @@ void Scanner_editor::buildMenu()
                true, [this] { m_editor.sharpen(); });
     QMenu* trim = effects->addMenu(QStringLiteral("&7-Aparar"));
     trim->setToolTipsVisible(true);
-    QAction* select = trim->addAction(QStringLiteral("&0-Selecionar"));
+    QAction* select = trim->addAction(SelectText);
     select->setToolTip(QStringLiteral("Cortar um retângulo na imagem"));
     // The way to "1-Cortar" is told as the menu reads it.
-    const QString cutPath = QStringList{effects->title(), trim->title(), CutText}
-                                .join(QStringLiteral(" -> "))
-                                .remove(QLatin1Char('&'));
+    const auto pathTo = [effects, trim](const QString& entry) {
+        return QStringList{effects->title(), trim->title(), entry}
+            .join(QStringLiteral(" -> "))
+            .remove(QLatin1Char('&'));
+    };
+    const QString cutPath = pathTo(CutText);
+    const QString selectPath = pathTo(SelectText);
     connect(select, &QAction::triggered, this, [this, cutPath] {
         app().messages->show(
             {QStringLiteral("Marque a área que deseja aparar pressionando o botão esquerdo do "
@@ -213,10 +218,24 @@ void Scanner_editor::buildMenu()
         m_selecting = true;
         m_picture->setCursor(Qt::CrossCursor);
     });
-    addCommand(trim, CutText, {}, true, true, [this] {
-        m_editor.crop();
-        if (m_band)
-            m_band->hide();
+    // With no area marked there is nothing to cut to: the clerk is told how to mark one.
+    QAction* cut = trim->addAction(CutText);
+    connect(cut, &QAction::triggered, this, [this, selectPath] {
+        if (!m_editor.hasSelection()) {
+            app().messages->show(
+                {QStringLiteral("Nenhuma área está marcada para aparar. Vá antes em:||")
+                     + selectPath
+                     + QStringLiteral("||e marque a área pressionando o botão esquerdo do "
+                                      "mouse e arrastando para formar um retângulo."),
+                 QStringLiteral("Aviso"), MessageIcon::Exclamation, {MessageButton::Ok},
+                 MessageButton::Ok});
+            return;
+        }
+        run(true, true, [this] {
+            m_editor.crop();
+            if (m_band)
+                m_band->hide();
+        });
     });
     QAction* size = m->addAction(QStringLiteral("&8-Aumenta/Diminui"));
     size->setToolTip(QStringLiteral("Redimensiona a imagem"));

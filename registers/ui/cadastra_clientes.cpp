@@ -26,6 +26,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -73,6 +77,35 @@ void keepThreeLinesHigh(QPlainTextEdit* text)
 {
     new ThreeLinesHigh(text);
 }
+
+// Enter in one of the form's entries presses OK, as in the other forms, unless Enter moves to
+// the next field. The press goes after the entry has handled the key (its value taken); an
+// Enter that chose a text of the entry's history list reaches the entry from the list, past
+// this filter, and saves nothing.
+class EnterPressesOk final : public QObject {
+public:
+    EnterPressesOk(shell::AppState& app, QPushButton* ok, QObject* parent)
+        : QObject(parent), m_app(app), m_ok(ok)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !m_app.enterAsTab
+            && m_ok && m_ok->isEnabled())
+            QMetaObject::invokeMethod(m_ok, &QAbstractButton::click, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    shell::AppState& m_app;
+    QPointer<QPushButton> m_ok;
+};
 
 startup::ClientesRecord clientOf(const tables::TableInstance& clientes)
 {
@@ -155,6 +188,8 @@ CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* pa
                    QStringLiteral("A consulta de CEP está desligada (vestrina.INI, seção [CEP], "
                                   "chave Consulta)."));
 
+    // OK by its letter too: no other control of the form marks it.
+    okButton()->setText(QStringLiteral("&OK"));
     // Viewing, OK closes the form as "&Saída" does, and the title stays the view's.
     connect(okButton(), &QPushButton::clicked, this, [this] {
         if (viewing())
@@ -322,6 +357,24 @@ void CadastraClientes::recordShown()
             control->setEnabled(!readOnly);
     }
     m_ui->BuscaEndereco->setEnabled(!readOnly && m_service.enabled);
+}
+
+void CadastraClientes::onOpened()
+{
+    FormWindow::onOpened();
+    auto* enter = new EnterPressesOk(app(), okButton(), this);
+    QWidget* lastField = nullptr;
+    for (QWidget* w = m_sheet->nextInFocusChain(); w && w != m_sheet; w = w->nextInFocusChain()) {
+        if (!m_sheet->isAncestorOf(w))
+            continue;
+        if (qobject_cast<QLineEdit*>(w))
+            w->installEventFilter(enter);
+        if (w->focusPolicy() & Qt::TabFocus)
+            lastField = w;
+    }
+    // OK is the stop after the client's fields, where Tab from the last one reaches it.
+    if (lastField)
+        QWidget::setTabOrder(lastField, okButton());
 }
 
 void CadastraClientes::afterSave()

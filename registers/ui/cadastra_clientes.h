@@ -49,6 +49,7 @@ public:
 
 protected:
     bool beforeOpen() override;
+    void onOpened() override;
     std::optional<shell::frames::Refusal> validate() override;
     void recordShown() override;
     void afterSave() override;

@@ -81,6 +81,17 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(&window);
+        // The window's default button was made so before this dialog took the window in, so
+        // the dialog never heard of it and would make the first button of the Tab order after
+        // the focus its default as it shows ("Cancela" before "OK"): Enter in an entry would
+        // press that one. Made default again here, it is the dialog's.
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (button->isDefault()) {
+                button->setDefault(false);
+                button->setDefault(true);
+                break;
+            }
+        }
         setWindowTitle(window.windowTitle());
         connect(&window, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     }

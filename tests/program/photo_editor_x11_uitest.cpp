@@ -8,7 +8,9 @@
 // and Alt alone, Down and "X" ("X-Saída"): the keys go back to "Zoom" each time, where the clerk
 // opened it. "8-Aumenta/Diminui" asks the new size in its own titled window: a size typed and
 // left by "Cancela" or Escape leaves the photo as it was, stored so; by OK the photo is stored at
-// the size typed.
+// the size typed. In "2-Ajusta Cores" and "7-Efeitos" › "2-Contraste" a value typed and
+// Enter, or Alt+O ("&OK"), takes the value, as "OK" clicked does. "7-Aparar" › "1-Cortar" with
+// no area marked says that one is needed and cuts nothing.
 #include "orders/ui/scanner_editor.h"
 #include "platform/tables/typed.h"
 #include "printing/ui/mostra_recibo.h"
@@ -17,6 +19,8 @@
 #include "tests/support/qt_test_classes.h"
 
 #include <QBuffer>
+#include <cmath>
+#include <vector>
 #include <QAbstractSpinBox>
 #include <QImage>
 #include <QMenu>
@@ -166,6 +170,8 @@ class PhotoEditorX11Test : public x11_clerk::ScreenTest {
 private slots:
     void theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeavesIt();
     void onlyOkOfTheSizeWindowChangesThePhoto();
+    void enterOrAltOInTheAdjustWindowsTakesTheValueTyped();
+    void cuttingWithNoAreaMarkedSaysSo();
 };
 
 void PhotoEditorX11Test::theEditorsOwnMenuByKeysStoresThePhotoAndEveryExitLeavesIt()
@@ -278,6 +284,110 @@ void PhotoEditorX11Test::onlyOkOfTheSizeWindowChangesThePhoto()
                              .arg(wanted.width())
                              .arg(wanted.height());
         }
+        clerk.input.key("Escape");
+        clerk.waitUntil(QStringLiteral("the editor left"), [] {
+            return Clerk::ended<Scanner_editor>()
+                && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
+        });
+        leaveTheOrder(clerk);
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// Each of the two adjusting windows, opened from the editor's own menu by its keys, a value typed
+// in its first entry over what it shows, then Enter or Alt+O: the window closes by OK and the
+// value typed is the one kept (a "Cancela" gives the value back as it was).
+void PhotoEditorX11Test::enterOrAltOInTheAdjustWindowsTakesTheValueTyped()
+{
+    struct Case {
+        const char* name;
+        const char* title;           // of the window the keys open
+        std::vector<const char*> keys;   // after Alt+A
+        const char* typed;
+        bool enter;                  // else Alt+O
+    };
+    const Case cases[] = {
+        {"Ajusta Cores, Enter", "Ajusta Cores", {"2"}, "3", true},
+        {"Ajusta Cores, Alt+O", "Ajusta Cores", {"2"}, "2", false},
+        {"Contraste, Enter", "Contraste", {"7", "2"}, "30", true},
+        {"Contraste, Alt+O", "Contraste", {"7", "2"}, "40", false},
+    };
+    x11_clerk::Shop shop = shopWithPhoto();
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        openTheOrder(clerk);
+        openEditor(clerk, QStringLiteral("the adjusting windows"));
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            const QString title = QString::fromUtf8(c.title);
+            clerk.input.altKey("a");
+            clerk.waitUntil(name + QStringLiteral(": the editor's own menu"), editorMenuOpen);
+            for (const char* key : c.keys)
+                clerk.input.key(key);
+            clerk.waitUntil(name + QStringLiteral(": the window with the keys"), [title] {
+                QWidget* active = QApplication::activeWindow();
+                return active && active->windowTitle() == title && Clerk::hasTheKeys(active)
+                    && qobject_cast<QAbstractSpinBox*>(Clerk::focus());
+            });
+            const QString typed = QString::fromLatin1(c.typed);
+            clerk.input.ctrlKey("a");
+            clerk.input.type(typed);
+            clerk.waitUntil(name + QStringLiteral(": \"%1\" typed").arg(typed), [typed] {
+                auto* box = qobject_cast<QAbstractSpinBox*>(Clerk::focus());
+                return box && box->text().trimmed() == typed;
+            });
+            if (c.enter)
+                clerk.input.key("Return");
+            else
+                clerk.input.altKey("o");
+            clerk.waitUntil(name + QStringLiteral(": the window left, the editor with the keys"),
+                            [] { return editor() && Clerk::hasTheKeys(editor()); });
+            const double kept = clerk.gui([] { return Scanner_editor::adjustValues().valor; });
+            if (std::abs(kept - typed.toDouble()) > 1e-9)
+                wrong << QStringLiteral("%1: the value kept is %2, not %3")
+                             .arg(name)
+                             .arg(kept)
+                             .arg(typed);
+        }
+        clerk.input.key("Escape");
+        clerk.waitUntil(QStringLiteral("the editor left"), [] {
+            return Clerk::ended<Scanner_editor>()
+                && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
+        });
+        leaveTheOrder(clerk);
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// "7-Efeitos" › "7-Aparar" › "1-Cortar" by its keys with no area marked: a message says that an
+// area is to be marked first, and the photo keeps its size.
+void PhotoEditorX11Test::cuttingWithNoAreaMarkedSaysSo()
+{
+    x11_clerk::Shop shop = shopWithPhoto();
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        openTheOrder(clerk);
+        openEditor(clerk, QStringLiteral("cutting"));
+        clerk.input.altKey("a");
+        clerk.waitUntil(QStringLiteral("cutting: the editor's own menu"), editorMenuOpen);
+        for (const char* key : {"7", "7", "1"})
+            clerk.input.key(key);
+        clerk.waitUntil(QStringLiteral("\"1-Cortar\" with no area marked: a message saying so"),
+                        [] {
+                            shell::NeatMessageWindow* message = Clerk::question();
+                            return message
+                                && message->textLabel()->text().contains(
+                                    QStringLiteral("Nenhuma área está marcada"));
+                        });
+        clerk.input.key("Return");
+        clerk.waitUntil(QStringLiteral("cutting: the message answered"), [] {
+            return !Clerk::question() && editor() && Clerk::hasTheKeys(editor());
+        });
+        const QSize size = clerk.gui([] { return editor()->editor().pictureSize(); });
+        if (size != QSize(40, 20))
+            wrong << QStringLiteral("the photo is %1x%2 after \"1-Cortar\"")
+                         .arg(size.width())
+                         .arg(size.height());
         clerk.input.key("Escape");
         clerk.waitUntil(QStringLiteral("the editor left"), [] {
             return Clerk::ended<Scanner_editor>()

@@ -7,8 +7,9 @@
 // button, tab and menu-bar entry on screen is reached by the keyboard: it is a Tab stop, or its
 // Alt letter is one no other control of the window marks and the menu bars ruling the window do
 // not take, or it has a key of its own (the key its caption or tip names, held by a shortcut of
-// the window). Ctrl+Tab counts for a tab sheet only in a window of its own: inside the frame it
-// goes to the next window. No control shows a letter a bar takes (pressing it would open the
+// the window); so is every button of the frame's own toolbar, by a key or a menu entry. Ctrl+Tab
+// counts for a tab sheet only in a window of its own: inside the frame it goes to the next
+// window. No control shows a letter a bar takes (pressing it would open the
 // bar's menu) nor one another control shows (pressing it would only move the focus).
 #include "program/procedures.h"
 #include "program/program_entry.h"
@@ -57,10 +58,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -581,6 +584,50 @@ QStringList walkNewOrder(shell::Main& frame, QMdiSubWindow& sub, DefaultAnswers&
 
 // Walks the windows the procedures `names` open from the frame; what it found amiss, one line
 // each.
+// The buttons of the frame's toolbar the keyboard does not reach, one line each. A navigation
+// button acts on the active window, whose own keys the walk of that window covers; each other
+// one is reached by a key of the frame's that does its command, or by an entry of the frame's
+// menus that does it, every letter on the way to it marked by no other entry beside it. The
+// frame's actions carry the code of the button whose command they do.
+QStringList toolbarUnreached(shell::Main& frame)
+{
+    std::set<int> reached;
+    for (const QAction* action : frame.actions())
+        if (!action->shortcut().isEmpty() && action->data().isValid())
+            reached.insert(action->data().toInt());
+    // The entries of `entries` whose letter is theirs alone, and what each opens.
+    std::function<void(const QList<QAction*>&)> byLetters = [&](const QList<QAction*>& entries) {
+        std::map<int, int> markers;
+        for (const QAction* entry : entries)
+            if (entry->isVisible() && !entry->isSeparator())
+                if (const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+                    !letter.isEmpty())
+                    ++markers[letter[0].toCombined()];
+        for (QAction* entry : entries) {
+            const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+            if (!entry->isVisible() || entry->isSeparator() || letter.isEmpty()
+                || markers[letter[0].toCombined()] > 1)
+                continue;
+            if (entry->menu())
+                byLetters(entry->menu()->actions());
+            else if (entry->data().isValid())
+                reached.insert(entry->data().toInt());
+        }
+    };
+    byLetters(frame.menuBar()->actions());
+    QStringList lines;
+    auto* toolbar = frame.findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    if (!toolbar)
+        return {QStringLiteral("the frame has no toolbar")};
+    for (const QAction* button : toolbar->actions()) {
+        const int code = button->data().toInt();
+        if (!shell::isForwardedToolbarCode(code) && !reached.count(code))
+            lines << QStringLiteral("the frame: toolbar button \"%1\" only by the mouse")
+                         .arg(button->text());
+    }
+    return lines;
+}
+
 QStringList walk(shell::Main& frame, const QStringList& names, DefaultAnswers& answers)
 {
     QStringList lines;
@@ -720,6 +767,8 @@ void WindowReachTest::everyCommandOfAWindowInTheFrameTakesTheKeyboard()
     QTimer watch;
     whenTheFrameShows(watch, [&](shell::Main& frame) {
         lines = walk(frame, procedures(*state, menu), window);
+        if (menu == 0)
+            lines += toolbarUnreached(frame);
         walked = true;
         frame.close();
     });

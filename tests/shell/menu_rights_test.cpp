@@ -99,7 +99,7 @@ TEST(MenuRights, rightsListNamesThirteenItemsInThirtyTwoSlots)
 TEST(MenuRights, menuTreeIsWholeAndWellFormed)
 {
     const auto& entries = mainMenu();
-    EXPECT_EQ(entries.size(), 128u);   // -2 … -135 but for -100 … -104 and -121
+    EXPECT_EQ(entries.size(), 134u);   // -2 … -141 but for -100 … -104 and -121
     std::set<int> seen;
     for (const MenuEntry& e : entries) {
         EXPECT_TRUE(seen.insert(e.number).second) << "twice: " << e.number;

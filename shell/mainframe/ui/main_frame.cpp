@@ -322,6 +322,9 @@ QMenu* Main::buildSubmenu(int number, QWidget* parent)
             action->setObjectName(e.useLabel);
             action->setStatusTip(e.statusMessage);
             connect(action, &QAction::triggered, this, [this, child] { choose(child); });
+            // The toolbar button's code, as its own action carries it.
+            if (e.action == MenuAction::ToolbarCommand)
+                action->setData(e.target.toInt());
             m_menuActions[child] = action;
             break;
         }
@@ -402,6 +405,8 @@ void Main::buildToolbar()
     manual->setObjectName(QStringLiteral("ManualDoSistema"));
     manual->setShortcut(QKeySequence(Qt::Key_F1));
     manual->setShortcutContext(Qt::WindowShortcut);
+    // The toolbar button's code: F1 does what "Ajuda do Sistema" does.
+    manual->setData(SystemHelpButton);
     connect(manual, &QAction::triggered, this, &Main::openManual);
     addAction(manual);
 }
@@ -512,6 +517,7 @@ void Main::choose(int number)
     case MenuAction::ConnectedUsers:
         runSecurity(SecurityAction::ConnectedUsers, "ds_CurrentlyLoggedIn");
         break;
+    case MenuAction::ToolbarCommand: pressToolbar(entry->target.toInt()); break;
     case MenuAction::None: break;
     }
 }
@@ -549,7 +555,8 @@ void Main::arrangeWindows(bool cascade)
 
 // The window on top of the activation order that is not a frame panel becomes the active one,
 // and its focus widget gets the keyboard, unless such a window is active already or the one
-// active last is still open (the operator made a panel active, or a window of its own).
+// active last is still open (the operator made a panel active, or a window of its own). With no
+// such window left, the panel on top that takes keys does.
 void Main::activateTopWindow()
 {
     if (!m_mdi || m_closed)
@@ -560,17 +567,39 @@ void Main::activateTopWindow()
     if (m_workWindow && m_workWindow->isVisible() && !m_workWindow->isMinimized())
         return;
     const auto windows = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        QMdiSubWindow* sub = *it;
-        if (!sub->isVisible() || sub->isMinimized() || isFramePanel(*sub))
-            continue;
+    const auto giveTheKeys = [this](QMdiSubWindow* sub) {
         m_mdi->setActiveSubWindow(sub);
         QWidget* target = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+        if (!target && sub->widget()) {
+            // A panel whose controls never had the focus: its first one that takes keys.
+            for (QWidget* w : sub->widget()->findChildren<QWidget*>())
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                    target = w;
+                    break;
+                }
+        }
         if (target)
             target->setFocus(Qt::OtherFocusReason);
         else if (sub->widget())
             sub->widget()->setFocus(Qt::OtherFocusReason);
+    };
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (!sub->isVisible() || sub->isMinimized() || isFramePanel(*sub))
+            continue;
+        giveTheKeys(sub);
         return;
+    }
+    // No window of the operator's is left: the keys go to the panel he used last that takes
+    // them (the quick-access panel), never to one that takes none (the status panel).
+    if (active && takesKeys(*active))
+        return;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (sub->isVisible() && !sub->isMinimized() && takesKeys(*sub)) {
+            giveTheKeys(sub);
+            return;
+        }
     }
 }
 

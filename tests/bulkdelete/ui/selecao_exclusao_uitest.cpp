@@ -232,6 +232,7 @@ private slots:
     void eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTrabalhoEncerrado();
     void theQuestionNamesTheFolderItDeletesFromAndNaoDeletesNothing();
     void nothingIsDeletedWithoutAnAdministratorsLogin();
+    void everyDeletionOfARunAsksTheLoginAgain();
     void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
     void anEmptyBoundOrAWrongFolderRunsNothing();
     void aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeTheLogin();
@@ -372,6 +373,72 @@ void SelecaoExclusaoTest::nothingIsDeletedWithoutAnAdministratorsLogin()
                      qPrintable(QStringLiteral("%1: %2").arg(c.name, refusal)));
         QVERIFY2(s.sink.shown.empty(), c.name);   // not even the question
         QVERIFY2(s.now() == s.before, c.name);
+        QVERIFY(window.isVisible());
+    }
+}
+
+// A second deletion in the same run, on the same folder, asks the administrator's login again:
+// the clerk's keys typed as for the first login (login, Tab, password, Enter) go into the login
+// window, never to the question; given up there with "Cancela", nothing more is deleted and no
+// question comes.
+void SelecaoExclusaoTest::everyDeletionOfARunAsksTheLoginAgain()
+{
+    struct Case {
+        const char* name;
+        bool logsIn;              // else "Cancela" in the second login
+        QStringList gone;         // after both runs
+        int questions;
+    };
+    const Case cases[] = {
+        {"logged in again by keys", true, {"A", "B", "C", "D", "E", "F"}, 2},
+        {"Cancela", false, {"A"}, 1},
+    };
+    for (const auto& c : cases) {
+        Setup s;
+        bulkdelete::SelecaoExclusao window(s.app, s.settings());
+        window.show();
+        field(window, "CAMINHODADOS")->setText(s.data.path());
+        // The first run: the counter's orders alone, the administrator logged in.
+        window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
+        fill(window, {{"NUMERO3", "0"}, {"NUMERO4", "1"}});
+        s.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Ok};
+        logInWhenAsked(QStringLiteral("gerente"), bulkdelete_test::AdminPassword);
+        clickOk(window);
+        QVERIFY2(s.now() == exchange_test::keptSnapshot(s.before, {"A"}), c.name);
+
+        // The second run: every order by its entry date.
+        window.findChild<QRadioButton*>(QStringLiteral("OPTION3"))->click();
+        fill(window, {{"DATA3", "20122019"}, {"DATA4", "01022020"}});
+        s.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Ok};
+        bool loginShown = false;
+        std::size_t toldBeforeLogin = 0;
+        test_support::whenShown<bulkdelete::LoginAdministrador>(
+            [&, logsIn = c.logsIn](bulkdelete::LoginAdministrador& w) {
+                loginShown = true;
+                toldBeforeLogin = s.sink.shown.size();
+                if (!logsIn) {
+                    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CANCELBUTTON")),
+                                      Qt::LeftButton);
+                    return;
+                }
+                // Each key to the control that has the keyboard, the login window active.
+                QApplication::setActiveWindow(&w);
+                const auto here = [] { return QApplication::focusWidget(); };
+                QVERIFY(here());
+                QTest::keyClicks(here(), QStringLiteral("gerente"));
+                QTest::keyClick(here(), Qt::Key_Tab);
+                QTest::keyClicks(here(), bulkdelete_test::AdminPassword);
+                QTest::keyClick(here(), Qt::Key_Return);
+            },
+            test_support::WaitBoundMs);
+        clickOk(window);
+        QVERIFY2(loginShown, c.name);
+        QCOMPARE(toldBeforeLogin, std::size_t(2));   // the first run's question and its end
+        int questions = 0;
+        for (const auto& shown : s.sink.shown)
+            questions += shown.text.contains(QStringLiteral("Confirma a exclusão?")) ? 1 : 0;
+        QCOMPARE(questions, c.questions);
+        QVERIFY2(s.now() == exchange_test::keptSnapshot(s.before, c.gone), c.name);
         QVERIFY(window.isVisible());
     }
 }

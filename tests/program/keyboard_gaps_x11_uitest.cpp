@@ -1,0 +1,365 @@
+// Commands a clerk at the keyboard reaches, in the program itself on an X server with a window
+// manager, the clerk's keys sent through the server. "Muda Entregador" left with "Não" leaves
+// the current deliverer as it was before it opened, whatever its code entry or its lookup took
+// meanwhile. The client form saves on Enter in its entries as the other forms do, by Alt+O
+// ("&OK") too, and Tab from its fields goes on to "OK" before anything else. The frame's own
+// toolbar commands open by the letters of "&F-Saída" › "&5-Ferramentas". A window closed gives
+// the keys back to the window the clerk was in: the browse under it, or, with no window of the
+// clerk's left, the quick-access panel; never the status panel, which takes none.
+#include "orders/ui/muda_entregador.h"
+#include "orders/ui/pesquisa_servico.h"
+#include "registers/ui/cadastra_clientes.h"
+#include "registers/ui/lookup_entregador.h"
+#include "shell/mainframe/ui/menu_acesso_rapido.h"
+#include "tests/program/x11_clerk.h"
+#include "tests/support/qt_test_classes.h"
+
+#include "startup/tables/clientes.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <vector>
+
+namespace {
+
+using orders::MudaEntregador;
+using orders::PesquisaServico;
+using registers::CadastraClientes;
+using registers::LookupEntregador;
+using x11_clerk::Clerk;
+
+// The current deliverer, as the order browse's program holds it.
+int currentDeliverer()
+{
+    auto* browse = Clerk::open<PesquisaServico>();
+    return browse ? browse->app().currentDeliverer : -1;
+}
+
+MudaEntregador* delivererWindow()
+{
+    return Clerk::open<MudaEntregador>();
+}
+
+QString delivererShown()
+{
+    return delivererWindow() ? delivererWindow()->nameDisplay()->text().trimmed() : QString();
+}
+
+// The client form's entry of `field`, while the form is open.
+QLineEdit* entryOf(const char* field)
+{
+    auto* form = Clerk::open<CadastraClientes>();
+    return form ? form->entry(QString::fromLatin1(field)) : nullptr;
+}
+
+// The city stored for client `code`, read as another station reads it.
+QString storedCity(const QString& data, std::uint32_t code)
+{
+    platform::tables::TableSet set(data);
+    auto& clientes = set.table(startup::clientesTable());
+    if (!clientes.open())
+        return QStringLiteral("CLIENTES unreadable");
+    clientes.setPhysical();
+    while (clientes.next())
+        if (clientes.rec.codigo == code)
+            return clientes.rec.cidade.trimmed();
+    return QStringLiteral("no client %1").arg(code);
+}
+
+// The order browse's sub-window shows its title lit, the frame active, nothing over it: the
+// keys typed now reach it.
+bool orderBrowseUp()
+{
+    auto* browse = Clerk::open<PesquisaServico>();
+    auto* sub = browse ? qobject_cast<QMdiSubWindow*>(browse->parentWidget()) : nullptr;
+    return sub && (sub->windowState() & Qt::WindowActive) && Clerk::hasTheKeys(browse)
+        && Clerk::frameUp();
+}
+
+constexpr std::uint32_t Ana = 262;   // the first client of the browse, by name
+
+} // namespace
+
+class KeyboardGapsX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void naoLeavesTheCurrentDelivererAsItWas();
+    void theClientFormSavesByEnterAndItsOk();
+    void theToolbarsOwnCommandsOpenByTheMenusLetters();
+    void aClosedWindowGivesTheKeysBackToTheWindowTheClerkWasIn();
+};
+
+// F11 on the order browse opens "Muda Entregador". "Sim" after deliverer 1 typed makes it the
+// current one; then a deliverer taken by the code typed and Tab, or chosen in the F7 lookup with
+// F5, is dropped by Alt+N ("&Não"): deliverer 1 is current again.
+void KeyboardGapsX11Test::naoLeavesTheCurrentDelivererAsItWas()
+{
+    enum class Take { TypedSim, TypedNao, LookupNao };
+    struct Case {
+        const char* name;
+        Take take;
+        int current;   // after the window closed
+    };
+    const Case cases[] = {
+        {"1 typed, Sim", Take::TypedSim, 1},
+        {"2 typed and Tab, Não", Take::TypedNao, 1},
+        {"Ana chosen in the F7 lookup, Não", Take::LookupNao, 1},
+    };
+    x11_clerk::Shop shop([](test_support::ShopData& data) {
+        data.deliverer(2, QStringLiteral("Ana Souza"), 1001, 1999);
+    });
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            clerk.goToOrderBrowse();
+            clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
+            clerk.input.key("F11");
+            clerk.waitUntil(name + QStringLiteral(": \"Muda Entregador\""), [] {
+                return delivererWindow() && delivererWindow()->codeEntry()->hasFocus()
+                    && Clerk::hasTheKeys(delivererWindow());
+            });
+            if (c.take == Take::LookupNao) {
+                clerk.input.key("F7");
+                clerk.waitUntil(name + QStringLiteral(": the deliverer lookup"), [] {
+                    return Clerk::hasTheKeys(Clerk::open<LookupEntregador>());
+                });
+                clerk.input.key("F5");
+            } else {
+                clerk.input.ctrlKey("a");
+                clerk.input.type(QString::fromLatin1(c.take == Take::TypedSim ? "1" : "2"));
+                clerk.input.key("Tab");
+            }
+            const QString wanted = c.take == Take::TypedSim ? QStringLiteral("Balcão")
+                                                            : QStringLiteral("Ana Souza");
+            clerk.waitUntil(name + QStringLiteral(": the deliverer taken"), [wanted] {
+                return Clerk::ended<LookupEntregador>() && delivererShown() == wanted
+                    && Clerk::hasTheKeys(delivererWindow());
+            });
+            clerk.input.altKey(c.take == Take::TypedSim ? "s" : "n");
+            clerk.waitUntil(name + QStringLiteral(": the window left"), [] {
+                return Clerk::ended<MudaEntregador>()
+                    && Clerk::hasTheKeys(Clerk::open<PesquisaServico>());
+            });
+            if (const int current = clerk.gui(currentDeliverer); current != c.current)
+                wrong << name + QStringLiteral(": the current deliverer is %1, not %2")
+                                    .arg(current)
+                                    .arg(c.current);
+        }
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// "A-Cadastros" › "1-Clientes" by their letters, Enter on the first client (Ana), a city typed
+// over hers, then the row's keys: the form closes and Ana is stored with the city typed.
+void KeyboardGapsX11Test::theClientFormSavesByEnterAndItsOk()
+{
+    enum class Keys { Enter, AltO, TabToOk };
+    struct Case {
+        const char* name;
+        Keys keys;
+        const char* city;
+    };
+    const Case cases[] = {
+        {"Enter in Cidade", Keys::Enter, "Campinas"},
+        {"Alt+O", Keys::AltO, "Santos"},
+        {"Tab from Cidade to OK, Space", Keys::TabToOk, "Sorocaba"},
+    };
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        clerk.input.altKey("a");
+        clerk.input.key("1");
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            clerk.waitUntil(name + QStringLiteral(": the client browse"), [] {
+                return Clerk::hasTheKeys(
+                           Clerk::procedureWindow(QStringLiteral("PesquisaClientes")))
+                    && Clerk::frameUp();
+            });
+            clerk.input.key("Return");
+            clerk.waitUntil(name + QStringLiteral(": the client form on Ana"), [] {
+                return Clerk::hasTheKeys(Clerk::open<CadastraClientes>())
+                    && entryOf("NOME")->text().trimmed() == x11_clerk::OtherClientName;
+            });
+            clerk.clickOn([] { return static_cast<QWidget*>(entryOf("CIDADE")); });
+            clerk.waitUntil(name + QStringLiteral(": the focus in Cidade"),
+                            [] { return Clerk::focus() == entryOf("CIDADE"); });
+            clerk.input.ctrlKey("a");
+            const QString city = QString::fromLatin1(c.city);
+            clerk.input.type(city);
+            clerk.waitUntil(name + QStringLiteral(": the city typed"),
+                            [city] { return entryOf("CIDADE")->text().trimmed() == city; });
+            switch (c.keys) {
+            case Keys::Enter: clerk.input.key("Return"); break;
+            case Keys::AltO: clerk.input.altKey("o"); break;
+            case Keys::TabToOk: {
+                // Every stop on the way is one of the client's fields.
+                const auto onOk = [] {
+                    auto* form = Clerk::open<CadastraClientes>();
+                    return form && Clerk::focus() == form->okButton();
+                };
+                for (int tabs = 0; !clerk.gui(onOk); ++tabs) {
+                    const auto [inFields, what] = clerk.gui([] {
+                        auto* form = Clerk::open<CadastraClientes>();
+                        QWidget* f = Clerk::focus();
+                        return std::pair(form && f && form->sheet()->isAncestorOf(f),
+                                         f ? f->objectName() : QString());
+                    });
+                    if (!inFields || tabs == 30) {
+                        wrong << name + QStringLiteral(": Tab reached \"%1\" before OK").arg(what);
+                        break;
+                    }
+                    QWidget* before = clerk.gui([] { return Clerk::focus(); });
+                    clerk.input.key("Tab");
+                    clerk.waitUntil(name + QStringLiteral(": the focus moved by Tab"),
+                                    [before] { return Clerk::focus() != before; });
+                }
+                if (!clerk.gui(onOk))
+                    clerk.clickOn([] {
+                        auto* form = Clerk::open<CadastraClientes>();
+                        return form ? static_cast<QWidget*>(form->okButton()) : nullptr;
+                    });
+                else
+                    clerk.input.key("space");
+                break;
+            }
+            }
+            clerk.waitUntil(name + QStringLiteral(": the client form closed"),
+                            [] { return Clerk::ended<CadastraClientes>(); });
+            if (const QString stored = clerk.gui([&shop] { return storedCity(shop.data, Ana); });
+                stored != city)
+                wrong << name + QStringLiteral(": Ana stored with the city \"%1\"").arg(stored);
+        }
+        clerk.input.ctrlKey("F4");
+        clerk.waitUntil(QStringLiteral("the client browse left"), [] {
+            return !Clerk::procedureWindow(QStringLiteral("PesquisaClientes"));
+        });
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// Alt+F, 5 and the entry's digit: the command of the toolbar button opens its window, or says
+// what is missing to start its outside program (none is configured).
+void KeyboardGapsX11Test::theToolbarsOwnCommandsOpenByTheMenusLetters()
+{
+    struct Case {
+        const char* name;
+        const char* digit;
+        const char* procedure;   // the window it opens; nullptr: a message says what is missing
+    };
+    const Case cases[] = {
+        {"Calculadora", "0", nullptr},
+        {"Agenda", "1", nullptr},
+        {"Temas", "2", "Temas"},
+        {"Seleciona Fonte das Telas do Sistema", "3", "Fontes"},
+        {"Parâmetros dos Dados", "4", "ProgramSetup"},
+    };
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList&) {
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            clerk.goToOrderBrowse();
+            clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
+            clerk.input.altKey("f");
+            clerk.waitUntil(name + QStringLiteral(": \"F-Saída\" open"), [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->title() == QStringLiteral("&F-Saída");
+            });
+            clerk.input.key("5");
+            clerk.input.key(c.digit);
+            if (!c.procedure) {
+                clerk.waitUntil(name + QStringLiteral(": the message"), [name] {
+                    shell::NeatMessageWindow* message = Clerk::question();
+                    return message && message->textLabel()->text().contains(name);
+                });
+                clerk.input.key("Return");
+                clerk.waitUntil(name + QStringLiteral(": the message answered"),
+                                [] { return !Clerk::question() && Clerk::frameUp(); });
+                continue;
+            }
+            const QString procedure = QString::fromLatin1(c.procedure);
+            clerk.waitUntil(name + QStringLiteral(": its window"), [procedure] {
+                shell::ProcedureWindow* window = Clerk::procedureWindow(procedure);
+                return window && Clerk::hasTheKeys(window);
+            });
+            clerk.input.ctrlKey("F4");
+            clerk.waitUntil(name + QStringLiteral(": its window left"), [procedure] {
+                return !Clerk::procedureWindow(procedure) && Clerk::frameUp();
+            });
+        }
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// Each row opens a window as the clerk does and closes it with Ctrl+F4; the keys then go to the
+// window the row names. The rows run in turn: the order browse is the last window of the
+// clerk's when the second row closes it.
+void KeyboardGapsX11Test::aClosedWindowGivesTheKeysBackToTheWindowTheClerkWasIn()
+{
+    enum class Open { ClientsByLetters, OrderBrowseAlone, GarmentsByQuickAccess };
+    enum class Back { OrderBrowse, QuickAccess };
+    struct Case {
+        const char* name;
+        Open open;
+        const char* procedure;   // the window closed
+        Back back;
+    };
+    const Case cases[] = {
+        {"the client browse over the order browse", Open::ClientsByLetters, "PesquisaClientes",
+         Back::OrderBrowse},
+        {"the order browse, the last window", Open::OrderBrowseAlone, "PesquisaServico",
+         Back::QuickAccess},
+        {"the garment browse from the quick-access panel", Open::GarmentsByQuickAccess,
+         "PesquisaRoupas", Back::QuickAccess},
+    };
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList&) {
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            const QString procedure = QString::fromLatin1(c.procedure);
+            switch (c.open) {
+            case Open::ClientsByLetters:
+                clerk.goToOrderBrowse();
+                clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
+                clerk.input.altKey("a");
+                clerk.input.key("1");
+                break;
+            case Open::OrderBrowseAlone:
+                clerk.goToOrderBrowse();
+                clerk.waitUntil(name + QStringLiteral(": the order browse up"), orderBrowseUp);
+                break;
+            case Open::GarmentsByQuickAccess:
+                clerk.clickOn([] {
+                    auto* panel = Clerk::notEnded<shell::MenuAcessoRapido>(true);
+                    return panel ? panel->findChild<QWidget*>(QStringLiteral("BUTTON_A:2"))
+                                 : nullptr;
+                });
+                break;
+            }
+            clerk.waitUntil(name + QStringLiteral(": the window with the keys"), [procedure] {
+                return Clerk::hasTheKeys(Clerk::procedureWindow(procedure)) && Clerk::frameUp();
+            });
+            clerk.input.ctrlKey("F4");
+            clerk.waitUntil(name + QStringLiteral(": closed, the keys where the clerk was"),
+                            [procedure, back = c.back] {
+                                if (Clerk::procedureWindow(procedure) || !Clerk::frameUp())
+                                    return false;
+                                return back == Back::OrderBrowse
+                                    ? Clerk::hasTheKeys(Clerk::open<PesquisaServico>())
+                                    : Clerk::hasTheKeys(
+                                          Clerk::notEnded<shell::MenuAcessoRapido>(true));
+                            });
+        }
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+UI_TEST_CLASS(KeyboardGapsX11Test)
+#include "keyboard_gaps_x11_uitest.moc"
