@@ -123,6 +123,7 @@ private:
     void fitEntries();
     std::vector<QWidget*> historyControls() const;
     QStringList headerState() const;
+    void keepUntyped(const QStringList& shown);
     void copyFromHistory(QWidget* focus);
     bool paymentListActive() const;
     shell::frames::ToolbarSetup toolbarSetup() const;
@@ -162,6 +163,7 @@ private:
     // Shows the refusal of a closed date (or the failed read); true when refused.
     bool closedDateRefused(const ClosedDateVerdict& verdict);
     bool abandonNewOrder();
+    bool refusedUnfinished();
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     void warnOverPayment(const OrderTotals& before);
     bool offerGiveBack();
@@ -197,6 +199,7 @@ private:
     bool m_actionStarted = false;
     bool m_windowShown = false;
     bool m_closeApproved = false;
+    bool m_storedAtClosing = false;    // "Sim" at the frame's closing stored the order
     QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 
