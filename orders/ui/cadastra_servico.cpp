@@ -1459,14 +1459,14 @@ bool CadastraServico::queryClose()
         return abandonNewOrder();
     // Its header saved for a first garment that never came, the order is empty: its own ways
     // out are "Ca&ncela", which gives its number back, and "&Saída", which refuses. The frame's
-    // closing gives the number back too (an order with payments stays), unless the clerk had
-    // it stored at this closing ("Sim" to the typing).
+    // closing gives the number back too, unless the clerk had the order stored by a save of
+    // their own (the toolbar's, or "Sim" to the closing's question).
     if (m_garments->isEmpty()) {
         if (!closingWithFrame()) {
             showStop(QStringLiteral("Cancele o recebimento antes de sair"));
             return false;
         }
-        if (!m_storedAtClosing)
+        if (!m_storedByClerk)
             return abandonNewOrder();
     }
     return true;
@@ -1483,7 +1483,6 @@ bool CadastraServico::settleForFrameClosing()
 {
     if (m_closeApproved || !m_windowShown || isClosed())
         return true;
-    m_storedAtClosing = false;
     if (refusedUnfinished())
         return false;
     const OrderFormState& state = orderFormState(app());
@@ -1509,8 +1508,7 @@ bool CadastraServico::settleForFrameClosing()
             m_ui->SER_CodigoEntregador->setFocus();
             return false;
         }
-        m_storedAtClosing = save(0, false);
-        return m_storedAtClosing;
+        return save(0, false);
     case static_cast<int>(MessageButton::Nao):
         return true;
     default:
@@ -1756,6 +1754,8 @@ bool CadastraServico::save(int navigation, bool completing)
     }
     if (completing && wasIncomplete)
         m_ui->LOC_Status->setText(statusText(rec()));
+    if (!m_saveHeaderFirst)
+        m_storedByClerk = true;
     if (m_saveHeaderFirst) {
         m_saveHeaderFirst = false;
         m_ui->List->setVisible(true);

@@ -199,7 +199,7 @@ private:
     bool m_actionStarted = false;
     bool m_windowShown = false;
     bool m_closeApproved = false;
-    bool m_storedAtClosing = false;    // "Sim" at the frame's closing stored the order
+    bool m_storedByClerk = false;      // stored by a save of the clerk's, not for a garment
     QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 
