@@ -2,12 +2,12 @@
 //
 // States of one call: opened for a request (insert, change, hand-over, consultation, view) →
 // for insert: numbered (the order is stored under its number from the receipt book, the
-// deliverer locked) → header saved (the garment list shows; from here the order is the shop's
-// and leaving never deletes it) → finished (F11: totals stored, settled or not, printed) →
-// closed. An insert left before its header was saved gives its number back through
-// ReturnOrderNumber, which keeps any order that has garments or payments. Requests 2 with the
-// cancel flag and 3 run without a window: a question, then the cancellation or the cascade
-// delete.
+// deliverer locked) → header saved (the garment list shows) → garments (from here the order
+// is the shop's: it leaves only finished, or cancelled) → finished (F11: totals stored, settled
+// or not, printed) → closed. An insert left with no garment under it gives its number back
+// through ReturnOrderNumber, which keeps any order that has garments or payments. Requests 2
+// with the cancel flag and 3 run without a window: a question, then the cancellation or the
+// cascade delete.
 #include "orders/ui/cadastra_servico.h"
 
 #include "orders/closed_dates.h"
@@ -1214,7 +1214,11 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
                     return;
             } else {
                 reloadLists();
+                // The item form moves the forecast date: a date the form put there is no
+                // typing of the clerk's.
+                const QStringList shown = headerState();
                 showOrder();
+                keepUntyped(shown);
             }
             pane.view().setFocus();
             applyToolbarSetup();
@@ -1463,54 +1467,85 @@ bool CadastraServico::abandonNewOrder()
     return true;
 }
 
+// A new order with garments leaves only through its finishing save, which closes the form
+// itself: a payment arms the finish but prints no note and no tag, so it opens no way out.
+// True when refused (told).
+bool CadastraServico::refusedUnfinished()
+{
+    if (m_openingRequest != Request::Insert || m_garments->isEmpty())
+        return false;
+    showStop(QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
+    (m_ui->CurrentTab->currentWidget() == m_ui->Tab_2 ? m_ui->List_2 : m_ui->List)->setFocus();
+    return true;
+}
+
 bool CadastraServico::queryClose()
 {
     if (m_closeApproved || !m_windowShown)
         return true;
-    if (m_openingRequest == Request::Insert && !m_garments->isEmpty()
-        && !orderFormState(app()).finishRequested) {
-        showStop(QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
-        (m_ui->CurrentTab->currentWidget() == m_ui->Tab_2 ? m_ui->List_2 : m_ui->List)
-            ->setFocus();
+    if (refusedUnfinished())
         return false;
-    }
-    if (m_numbered && !m_saved)
+    if (!m_numbered)
+        return true;
+    if (!m_saved)
         return abandonNewOrder();
+    // Its header saved for a first garment that never came, the order is empty: its own ways
+    // out are "Ca&ncela", which gives its number back, and "&Saída", which refuses. The frame's
+    // closing gives the number back too, unless the clerk had the order stored by a save of
+    // their own (the toolbar's, or "Sim" to the closing's question).
+    if (m_garments->isEmpty()) {
+        if (!closingWithFrame()) {
+            showStop(QStringLiteral("Cancele o recebimento antes de sair"));
+            return false;
+        }
+        if (!m_storedByClerk)
+            return abandonNewOrder();
+    }
     return true;
 }
 
 // The frame is closing, which the clerk did not choose for this form: a header typed and not
-// stored (a telephone, a date, "Obs" …) is offered for saving as every
-// form's typing is (33). "Sim" stores it as the toolbar's save does, and a save refused keeps the
-// form and the frame open; "Não" drops it, a new order's number going back to the book;
-// "Cancelar" keeps both open. A header the form holds locked (a view, a consult, a hand-over)
-// has nothing typed.
+// stored (a telephone, a date, "Obs" …) is offered for saving as every form's typing is (33).
+// "Sim" stores it as the toolbar's save does, and a save refused keeps the form and the frame
+// open; "Não" drops it; "Cancelar" keeps both open. A header the form holds locked (a view, a
+// consult, a hand-over) has nothing typed. Nothing is given up here: a new order goes, its
+// number back to the book, only as the frame closes the form (queryClose), once every window
+// has agreed, so that a later "Cancelar" finds it whole.
 bool CadastraServico::settleForFrameClosing()
 {
     if (m_closeApproved || !m_windowShown || isClosed())
         return true;
+    if (refusedUnfinished())
+        return false;
     const OrderFormState& state = orderFormState(app());
-    if (request() != Request::View && !state.consultMode && !state.handOverMode
-        && headerState() != m_untypedHeader) {
-        switch (startup::ShowStockMessageOnly(context().data(), 33)) {
-        case static_cast<int>(MessageButton::Sim):
-            // A new order not yet numbered has nothing to be stored under: the form stays, the
-            // telephone to be completed.
-            if (m_openingRequest == Request::Insert && !m_numbered) {
-                m_ui->CurrentTab->setCurrentWidget(m_ui->Tab_1);
-                m_ui->SER_Telefone->setFocus();
-                return false;
-            }
-            if (!save(0, false))
-                return false;
-            break;
-        case static_cast<int>(MessageButton::Nao):
-            break;
-        default:
+    if (request() == Request::View || state.consultMode || state.handOverMode
+        || headerState() == m_untypedHeader)
+        return true;
+    switch (startup::ShowStockMessageOnly(context().data(), 33)) {
+    case static_cast<int>(MessageButton::Sim):
+        // The form saves nothing while a window of its own is open over it (its client lookup,
+        // the item form and its tag picker): that window is ended first.
+        if (ProcedureWindow* open = callee()) {
+            showStop(QStringLiteral("O registro não foi gravado: feche antes a janela \"%1\", "
+                                    "aberta por este recebimento.")
+                         .arg(open->windowTitle()));
             return false;
         }
+        // A new order not yet numbered has nothing to be stored under: its deliverer, whose
+        // book numbers it, is asked for.
+        if (m_openingRequest == Request::Insert && !m_numbered) {
+            showStop(QStringLiteral("O registro não foi gravado: informe o entregador, que dá o "
+                                    "número a este recebimento."));
+            m_ui->CurrentTab->setCurrentWidget(m_ui->Tab_1);
+            m_ui->SER_CodigoEntregador->setFocus();
+            return false;
+        }
+        return save(0, false);
+    case static_cast<int>(MessageButton::Nao):
+        return true;
+    default:
+        return false;
     }
-    return m_closeApproved || !m_numbered || m_saved || abandonNewOrder();
 }
 
 void CadastraServico::onClosing()
@@ -1531,6 +1566,17 @@ std::vector<QWidget*> CadastraServico::historyControls() const
             m_ui->SER_NumeroServico, m_ui->SER_DataPrevistaEntrega, m_ui->SER_NossoNumero,
             m_ui->SER_TipoColeta_B, m_ui->SER_TipoColeta_D, m_ui->SER_TipoEntrega_B,
             m_ui->SER_TipoEntrega_D, m_ui->SER_Sinal_Sim, m_ui->SER_Sinal_Nao, m_ui->SER_Obs};
+}
+
+// The header's controls the clerk had not typed in when they showed `shown` take what the form
+// shows there now as not typed.
+void CadastraServico::keepUntyped(const QStringList& shown)
+{
+    const QStringList now = headerState();
+    for (qsizetype i = 0; i < now.size() && i < shown.size() && i < m_untypedHeader.size(); ++i) {
+        if (shown[i] == m_untypedHeader[i])
+            m_untypedHeader[i] = now[i];
+    }
 }
 
 // What the header's controls show: each entry's text, each choice's mark.
@@ -1740,6 +1786,8 @@ bool CadastraServico::save(int navigation, bool completing)
     }
     if (completing && wasIncomplete)
         m_ui->LOC_Status->setText(statusText(rec()));
+    if (!m_saveHeaderFirst)
+        m_storedByClerk = true;
     if (m_saveHeaderFirst) {
         m_saveHeaderFirst = false;
         m_ui->List->setVisible(true);

@@ -128,6 +128,7 @@ private:
     void fitEntries();
     std::vector<QWidget*> historyControls() const;
     QStringList headerState() const;
+    void keepUntyped(const QStringList& shown);
     void copyFromHistory(QWidget* focus);
     bool paymentListActive() const;
     shell::frames::ToolbarSetup toolbarSetup() const;
@@ -167,6 +168,7 @@ private:
     // Shows the refusal of a closed date (or the failed read); true when refused.
     bool closedDateRefused(const ClosedDateVerdict& verdict);
     bool abandonNewOrder();
+    bool refusedUnfinished();
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     void warnOverPayment(const OrderTotals& before);
     bool offerGiveBack();
@@ -202,6 +204,7 @@ private:
     bool m_actionStarted = false;
     bool m_windowShown = false;
     bool m_closeApproved = false;
+    bool m_storedByClerk = false;      // stored by a save of the clerk's, not for a garment
     QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 

@@ -273,7 +273,8 @@ bool FormWindow::queryClose()
 
 // The program is closing, which the operator did not choose for this form: typing not saved is
 // always offered for saving. "Sim" saves it now, and a save refused keeps the form and the frame
-// open; "Não" drops it; "Cancelar" keeps both open.
+// open; "Não" drops it; "Cancelar" keeps both open, the keys where the operator left them (in
+// this form or in another window), not at this form's first field.
 bool FormWindow::settleForFrameClosing()
 {
     if (m_closeApproved || !m_windowShown || isClosed() || !m_form)
@@ -281,7 +282,7 @@ bool FormWindow::settleForFrameClosing()
     const Request r = m_form->request();
     if (r != Request::Insert && r != Request::Change)
         return true;
-    switch (askAboutTyping()) {
+    switch (askAboutTyping(false)) {
     case Typing::Save:
         pressOk();
         return isClosed();
@@ -293,8 +294,9 @@ bool FormWindow::settleForFrameClosing()
 }
 
 // Stock message 33 when the controls hold what the record does not; a value the form refuses
-// is told and keeps the form open.
-FormWindow::Typing FormWindow::askAboutTyping()
+// is told and keeps the form open. "Cancelar" puts the keys at the form's first field when
+// `focusFirstOnCancel`.
+FormWindow::Typing FormWindow::askAboutTyping(bool focusFirstOnCancel)
 {
     if (!readFields())
         return Typing::Stay;
@@ -306,7 +308,8 @@ FormWindow::Typing FormWindow::askAboutTyping()
     case static_cast<int>(MessageButton::Nao):
         return Typing::Drop;
     default:
-        focusFirst();
+        if (focusFirstOnCancel)
+            focusFirst();
         return Typing::Stay;
     }
 }

@@ -119,7 +119,7 @@ protected:
 
 private:
     enum class Typing { None, Save, Drop, Stay };
-    Typing askAboutTyping();
+    Typing askAboutTyping(bool focusFirstOnCancel = true);
     void hideHost();
     bool runCompletion();
     bool saveBeforeLeaving();

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
@@ -760,6 +761,12 @@ void Main::closeEvent(QCloseEvent* event)
     }
     // Requests to services outside the program end before anything is asked: their answers
     // would come up over the questions, or after their windows are gone.
+    // The Alt of Alt+F4, let go before the window manager's close came, has put the keys in the
+    // menu bar: they go back to where the operator had them, for a close taken back.
+    if (focusWidget() == menuBar()) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menuBar(), &escape);
+    }
     frameClosing(m_app).begin();
     if (!closeChildren()) {
         event->ignore();

@@ -238,6 +238,34 @@ QStringList storedGarments(Fixture& f)
     return out;
 }
 
+// The windows of the area closed as the frame's closing closes them: each procedure window
+// settles, newest first, then each closes, newest first. False when one stayed open.
+bool closeAsTheFrameDoes(QMdiArea& area)
+{
+    std::vector<QPointer<shell::ProcedureWindow>> windows;
+    const auto list = area.subWindowList(QMdiArea::CreationOrder);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (auto* window = qobject_cast<shell::ProcedureWindow*>((*it)->widget()))
+            windows.emplace_back(window);
+    for (const auto& window : windows)
+        if (window && !window->settleForFrameClosing())
+            return false;
+    for (const auto& window : windows)
+        if (window && !window->closeWithFrame())
+            return false;
+    return true;
+}
+
+// A window the order form calls (its client lookup) that stays open until closed.
+class StayingWindow final : public shell::ProcedureWindow {
+public:
+    StayingWindow(shell::ProcedureContext& context, const QString& name, const QString& title)
+        : ProcedureWindow(context, {name, {}, 1})
+    {
+        setWindowTitle(title);
+    }
+};
+
 const QString ChangedElsewhere =
     QStringLiteral("Este registro foi alterado por outra estação. Essas mudanças serão agora "
                    "mostradas. Use o botão 'Ditto' ou 'Ctrl+' p/ recuperar suas alterações.");
@@ -250,6 +278,12 @@ private slots:
     void anOrderLeftBeforeItsFirstSaveGivesItsNumberBack();
     void theFramesClosingOffersTheTypedHeaderForSaving_data();
     void theFramesClosingOffersTheTypedHeaderForSaving();
+    void aNewOrderWithGarmentsLeavesOnlyFinished_data();
+    void aNewOrderWithGarmentsLeavesOnlyFinished();
+    void aNewOrderWhoseFirstGarmentNeverCameIsNotLeftEmpty_data();
+    void aNewOrderWhoseFirstGarmentNeverCameIsNotLeftEmpty();
+    void aDateTheItemFormMovedIsNoTypingAtTheClosing_data();
+    void aDateTheItemFormMovedIsNoTypingAtTheClosing();
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
     void aSecondOrderFormBringsTheOpenOneToTheFront();
     void theHistoryKeyRepeatsAFieldOfTheLastSavedOrder();
@@ -446,63 +480,267 @@ void OrderFormTest::anOrderLeftBeforeItsFirstSaveGivesItsNumberBack()
     QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
 }
 
-// The frame closing over a new order: untouched, it goes without a question and its number goes
-// back; with "Obs" typed, the question of every form's typing (33) comes: "Sim" stores the order
-// with what was typed, "Não" drops it (the number back), "Cancelar" keeps the form (and the frame)
-// open with the typing. A toolbar save stores the typing: nothing is asked after it.
+// The frame closing over a new order, as the frame does it: the form settles, then (every
+// window having agreed) the frame closes it. Untouched, it goes without a question and its
+// number goes back as the form closes; with "Obs" typed, the question of every form's typing
+// (33) comes: "Sim" stores the order with what was typed, "Não" drops it, the number held until
+// the form closes (a later "Cancelar" at another window finds the order whole), "Cancelar" keeps
+// the form (and the frame) open with the typing. A "Sim" that cannot store says why and keeps
+// both open: the collection kind missing, no number yet (the deliverer unknown), or the client
+// lookup still open over the form.
 void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("answer");   // 0: nothing asked
+    QTest::addColumn<bool>("kinds");       // collection and delivery kinds chosen
+    QTest::addColumn<int>("deliverer");    // the current deliverer (9: none such)
+    QTest::addColumn<bool>("lookup");      // the client lookup left open over the form
+    QTest::addColumn<int>("answer");       // 0: nothing asked
+    QTest::addColumn<QString>("told");     // said after the answer
     QTest::addColumn<bool>("settled");
-    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("kept");        // the order stored once the frame closed the form
     const int sim = int(startup::MessageButton::Sim);
     const int nao = int(startup::MessageButton::Nao);
     const int cancelar = int(startup::MessageButton::Cancelar);
-    QTest::newRow("nothing typed") << QString() << 0 << true << false;
-    QTest::newRow("Obs typed, Sim") << QStringLiteral("PASSAR") << sim << true << true;
-    QTest::newRow("Obs typed, Não") << QStringLiteral("PASSAR") << nao << true << false;
-    QTest::newRow("Obs typed, Cancelar") << QStringLiteral("PASSAR") << cancelar << false << true;
+    const QString obs = QStringLiteral("PASSAR");
+    QTest::newRow("nothing typed") << QString() << true << 1 << false << 0 << QString() << true
+                                   << false;
+    QTest::newRow("Obs typed, Sim") << obs << true << 1 << false << sim << QString() << true
+                                    << true;
+    QTest::newRow("Obs typed, Não") << obs << true << 1 << false << nao << QString() << true
+                                    << false;
+    QTest::newRow("Obs typed, Cancelar")
+        << obs << true << 1 << false << cancelar << QString() << false << true;
+    QTest::newRow("Obs typed, Sim, a character the file cannot hold")
+        << QStringLiteral("PASSAR→") << true << 1 << false << sim
+        << QStringLiteral("O campo \"Observação\" tem um caractere que o arquivo não guarda: →. "
+                          "Troque-o e grave de novo.")
+        << false << true;
+    QTest::newRow("Obs typed, Sim, not numbered")
+        << obs << true << 9 << false << sim
+        << QStringLiteral("O registro não foi gravado: informe o entregador, que dá o número a "
+                          "este recebimento.")
+        << false << false;
+    QTest::newRow("Obs typed, Sim, the client lookup open")
+        << obs << true << 1 << true << sim
+        << QStringLiteral("O registro não foi gravado: feche antes a janela \"Pesquisa de "
+                          "Clientes\", aberta por este recebimento.")
+        << false << true;
 }
 
 void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, kinds);
+    QFETCH(int, deliverer);
+    QFETCH(bool, lookup);
     QFETCH(int, answer);
+    QFETCH(QString, told);
     QFETCH(bool, settled);
-    QFETCH(bool, stored);
+    QFETCH(bool, kept);
     Fixture f;
+    f.program.app.currentDeliverer = deliverer;
+    QPointer<shell::ProcedureWindow> lookupWindow;
+    f.program.app.services.procedures[QStringLiteral("PesquisaClientes")] =
+        [&lookupWindow](shell::ProcedureContext& c) -> QWidget* {
+        lookupWindow = new StayingWindow(c, QStringLiteral("PesquisaClientes"),
+                                         QStringLiteral("Pesquisa de Clientes"));
+        return lookupWindow;
+    };
     CadastraServico* form = f.open(Request::Insert);
     QVERIFY(form);
-    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
-    if (!typed.isEmpty()) {
+    const QPointer<CadastraServico> alive = form;
+    const bool numbered = deliverer == 1;
+    if (numbered) {
+        QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    } else {
+        // No such deliverer, and no lookup in this program to choose one: told, not numbered.
+        QVERIFY(test_support::postedCallsRan());
+        QVERIFY(Fixture::settled(form));
+        QVERIFY(!form->isNumbered());
+    }
+    if (kinds)
         for (const char* kind : {"SER:TipoColeta:Radio1", "SER:TipoEntrega:Radio1"})
             form->findChild<QAbstractButton*>(QString::fromLatin1(kind))->click();
-        typeInto(form->entry(QStringLiteral("SER:Obs")), typed);
+    if (!typed.isEmpty()) {
+        // Put in as pasted: a key cannot send every character.
+        QLineEdit* obsEntry = form->entry(QStringLiteral("SER:Obs"));
+        obsEntry->setFocus();
+        obsEntry->insert(typed);
     }
-    QVERIFY(Fixture::settled(form));
-    const auto told = f.program.sink.shown.size();
+    if (lookup) {
+        form->entry(QStringLiteral("SER:Obs"))->setFocus();
+        press(Qt::Key_F7);
+        QVERIFY(QTest::qWaitFor([&] { return lookupWindow && form->isCalling(); }));
+    }
+    QVERIFY(lookup || Fixture::settled(form));
+    const auto before = f.program.sink.shown.size();
     if (answer != 0)
         f.program.sink.answers = {static_cast<startup::MessageButton>(answer)};
     shell::ProcedureWindow& window = *form;
     QCOMPARE(window.settleForFrameClosing(), settled);
-    QCOMPARE(f.program.sink.shown.size(), told + (answer != 0 ? 1 : 0));
+    const auto& shown = f.program.sink.shown;
+    QCOMPARE(shown.size(), before + (answer != 0 ? 1 : 0) + (told.isEmpty() ? 0 : 1));
     if (answer != 0)
-        QCOMPARE(f.program.sink.shown.back().text,
+        QCOMPARE(shown[before].text,
                  QStringLiteral("Você deseja gravar as alteraçãoes deste registro?"));
-    // The order stays (its number held by the form) unless it was dropped.
-    const auto rows = f.rows(startup::servicoTable(), "CHAVE_06");
-    QCOMPARE(rows.size(), std::size_t(stored ? 1 : 0));
+    if (!told.isEmpty())
+        QCOMPARE(shown.back().text, told);
+    // Settling gives nothing up: a numbered order is stored, its number held by the form.
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t(numbered ? 1 : 0));
+    if (!settled) {
+        QVERIFY(!form->isClosed());
+        QCOMPARE(form->entry(QStringLiteral("SER:Obs"))->text(), typed);
+        if (lookupWindow) {
+            QVERIFY(lookupWindow->closeWithFrame());
+            QVERIFY(Fixture::settled(form));
+        }
+        return;
+    }
     if (answer == int(startup::MessageButton::Sim)) {
-        QCOMPARE(rows[0].obs.trimmed(), typed);
         // Stored: nothing left to ask at a second closing.
         QVERIFY(window.settleForFrameClosing());
-        QCOMPARE(f.program.sink.shown.size(), told + 1);
+        QCOMPARE(shown.size(), before + 1);
     }
-    if (!settled)
-        QCOMPARE(form->entry(QStringLiteral("SER:Obs"))->text(), typed);
-    if (!stored)
+    QVERIFY(window.closeWithFrame());
+    QVERIFY(!alive || alive->isClosed());
+    const auto rows = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(rows.size(), std::size_t(kept ? 1 : 0));
+    if (kept)
+        QCOMPARE(rows[0].obs.trimmed(), typed);
+    else
         QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+}
+
+// A new order with a garment leaves only through F11, which prints its note and tags: "&Saída"
+// and the frame's closing are refused with the same words whether a deposit or the whole
+// amount was paid or nothing (a payment arms the finish, it does not finish), and the order
+// stays as it is, nothing printed.
+void OrderFormTest::aNewOrderWithGarmentsLeavesOnlyFinished_data()
+{
+    QTest::addColumn<QString>("paid");     // empty: no payment
+    QTest::addColumn<bool>("frame");       // the frame's closing, else "&Saída"
+    QTest::newRow("nothing paid, Saída") << QString() << false;
+    QTest::newRow("a deposit, Saída") << QStringLiteral("5,00") << false;
+    QTest::newRow("paid in full, Saída") << QStringLiteral("12,50") << false;
+    QTest::newRow("a deposit, the frame's closing") << QStringLiteral("5,00") << true;
+}
+
+void OrderFormTest::aNewOrderWithGarmentsLeavesOnlyFinished()
+{
+    QFETCH(QString, paid);
+    QFETCH(bool, frame);
+    Fixture f;
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
+    form->garments().view().setFocus();
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));   // CALCA in silk, 12,50
+    if (!paid.isEmpty()) {
+        QVERIFY(f.payInCashByKeys(form, paid.toLatin1().constData(),
+                                  {startup::MessageButton::Sim}));   // a deposit, if asked
+        QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t{1});
+    }
+    f.printed.clear();
+    if (frame) {
+        shell::ProcedureWindow& window = *form;
+        QVERIFY(!window.settleForFrameClosing());
+    } else {
+        QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
+        QVERIFY(test_support::postedCallsRan());
+    }
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
+    QVERIFY(!form->isClosed());
+    QVERIFY(f.printed.empty());
+    const auto orders = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(orders.size(), std::size_t{1});
+    QCOMPARE(storedGarments(f), QStringList{QStringLiteral("CALCA 12.50")});
+}
+
+// The first F2 of a new order saves its header and opens the item form; when that garment never
+// comes (the item form answered "Não" at the frame's closing), the order is empty. The frame's
+// closing does not leave it behind under its number: the number goes back. The form's close
+// box refuses, as "&Saída" does.
+void OrderFormTest::aNewOrderWhoseFirstGarmentNeverCameIsNotLeftEmpty_data()
+{
+    QTest::addColumn<bool>("frame");   // the frame's closing, else the form's close box
+    QTest::newRow("the frame's closing") << true;
+    QTest::newRow("the close box") << false;
+}
+
+void OrderFormTest::aNewOrderWhoseFirstGarmentNeverCameIsNotLeftEmpty()
+{
+    QFETCH(bool, frame);
+    Fixture f;
+    if (frame) {
+        f.useProgramItemForm();
+        addColour(f);
+    }
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
+    for (const char* kind : {"SER:TipoColeta:Radio1", "SER:TipoEntrega:Radio1"})
+        form->findChild<QAbstractButton*>(QString::fromLatin1(kind))->click();
+    const QPointer<CadastraServico> alive = form;
+    form->insertGarment();   // the header saved, then the item form
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+    if (!frame) {
+        // The stand-in item form, with no garment wanted, ends at once.
+        QVERIFY(Fixture::settled(form));
+        QVERIFY(test_support::postedCallsRan());
+        QVERIFY(form->garments().isEmpty());
+        QVERIFY(!form->parentWidget()->close());
+        QVERIFY(alive && !alive->isClosed());
+        QCOMPARE(f.texts().back(), QStringLiteral("Cancele o recebimento antes de sair"));
+        QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+        return;
+    }
+    auto* item = openedWindow<orders::CadastraItensServico>();
+    QVERIFY(item);
+    fillItemForm(item, "CALCA", "1");
+    f.program.sink.answers = {startup::MessageButton::Nao};   // the item form's typing
+    QVERIFY(closeAsTheFrameDoes(f.area));
+    QVERIFY(!alive || alive->isClosed());
+    QCOMPARE(f.texts().back(), QStringLiteral("Você deseja gravar as alteraçãoes deste registro?"));
+    QVERIFY(f.rows(startup::itensTable()).empty());
+    QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
+    QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+}
+
+// The item form moves the order's forecast to what its fabric takes; the form shows the new
+// date, which the clerk did not type: the frame's closing asks nothing for it. What the clerk
+// typed before the garment is still asked about.
+void OrderFormTest::aDateTheItemFormMovedIsNoTypingAtTheClosing_data()
+{
+    QTest::addColumn<QString>("typed");   // "Obs" before the garment
+    QTest::newRow("nothing typed") << QString();
+    QTest::newRow("Obs typed") << QStringLiteral("PASSAR");
+}
+
+void OrderFormTest::aDateTheItemFormMovedIsNoTypingAtTheClosing()
+{
+    QFETCH(QString, typed);
+    Fixture f;
+    f.useProgramItemForm();
+    addColour(f);
+    const startup::ServicoRecord o = f.storeOrder(120);
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(test_support::postedCallsRan());
+    QLineEdit* forecast = form->entry(QStringLiteral("SER:DataPrevistaEntrega"));
+    const QString before = forecast->text();
+    if (!typed.isEmpty())
+        typeInto(form->entry(QStringLiteral("SER:Obs")), typed);
+    QVERIFY(addGarmentInItemForm(form, "CALCA", "1"));
+    QVERIFY2(forecast->text() != before, qPrintable(before));
+    const auto told = f.program.sink.shown.size();
+    f.program.sink.answers = {startup::MessageButton::Cancelar};
+    shell::ProcedureWindow& window = *form;
+    QCOMPARE(window.settleForFrameClosing(), typed.isEmpty());
+    QCOMPARE(f.program.sink.shown.size(), told + (typed.isEmpty() ? 0 : 1));
 }
 
 // Without "Finaliza" the F11 button is hidden and the key stores nothing; without "2a Via" the
