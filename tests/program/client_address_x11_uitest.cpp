@@ -24,6 +24,7 @@ using registers::PesquisaClientes;
 using test_support::Answer;
 using test_support::LoopbackServer;
 using x11_clerk::Clerk;
+using x11_clerk::storedCity;
 
 // The client form's entry of `field`, while the form is open.
 QLineEdit* entryOf(const char* field)
@@ -36,20 +37,6 @@ QString textOf(const char* field)
 {
     QLineEdit* entry = entryOf(field);
     return entry ? entry->text().trimmed() : QString();
-}
-
-// The city stored for client `code`, read as another station reads it.
-QString storedCity(const QString& data, std::uint32_t code)
-{
-    platform::tables::TableSet set(data);
-    auto& clientes = set.table(startup::clientesTable());
-    if (!clientes.open())
-        return QStringLiteral("CLIENTES unreadable");
-    clientes.setPhysical();
-    while (clientes.next())
-        if (clientes.rec.codigo == code)
-            return clientes.rec.cidade.trimmed();
-    return QStringLiteral("no client %1").arg(code);
 }
 
 } // namespace

@@ -31,6 +31,7 @@ using orders::PesquisaServico;
 using registers::CadastraClientes;
 using registers::LookupEntregador;
 using x11_clerk::Clerk;
+using x11_clerk::storedCity;
 
 // The current deliverer, as the order browse's program holds it.
 int currentDeliverer()
@@ -54,20 +55,6 @@ QLineEdit* entryOf(const char* field)
 {
     auto* form = Clerk::open<CadastraClientes>();
     return form ? form->entry(QString::fromLatin1(field)) : nullptr;
-}
-
-// The city stored for client `code`, read as another station reads it.
-QString storedCity(const QString& data, std::uint32_t code)
-{
-    platform::tables::TableSet set(data);
-    auto& clientes = set.table(startup::clientesTable());
-    if (!clientes.open())
-        return QStringLiteral("CLIENTES unreadable");
-    clientes.setPhysical();
-    while (clientes.next())
-        if (clientes.rec.codigo == code)
-            return clientes.rec.cidade.trimmed();
-    return QStringLiteral("no client %1").arg(code);
 }
 
 // The order browse's sub-window shows its title lit, the frame active, nothing over it: the

@@ -23,6 +23,7 @@
 #include "shell/ui/neat_message.h"
 #include "shell/ui/procedure_window.h"
 #include "startup/program_halt.h"
+#include "startup/tables/clientes.h"
 #include "startup/tables/pagamento.h"
 #include "tests/program/program_folders.h"
 #include "tests/support/shop_data.h"
@@ -255,6 +256,20 @@ inline QStringList storedPayments(const QString& data, std::int64_t order)
                         .arg(pagamento.rec.valorParcela.raw())
                         .arg(pagamento.rec.sinal.trimmed());
     return rows;
+}
+
+// The city stored for client `code`, read as another station reads it.
+inline QString storedCity(const QString& data, std::uint32_t code)
+{
+    platform::tables::TableSet set(data);
+    auto& clientes = set.table(startup::clientesTable());
+    if (!clientes.open())
+        return QStringLiteral("CLIENTES unreadable");
+    clientes.setPhysical();
+    while (clientes.next())
+        if (clientes.rec.codigo == code)
+            return clientes.rec.cidade.trimmed();
+    return QStringLiteral("no client %1").arg(code);
 }
 
 // ---- The windows up on the screen -----------------------------------------------------------

@@ -35,33 +35,6 @@ namespace {
 const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
 const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
 
-// The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
-ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
-{
-    return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                          QStringList{startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES))} << moves << backupScript()
-                                                                         << arguments);
-}
-
-// The copy of `data` the script makes into `destination`; empty when none was made.
-QString copyOf(const QString& data, const QString& destination)
-{
-    const ScriptRun made =
-        runToEnd(backupScript(), {QStringLiteral("--destino"), destination, data});
-    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const QStringList found = copies(destination);
-    return found.size() == 1 ? QDir(destination).filePath(found.front()) : QString();
-}
-
-// The entries without the tables' lock files (files, which a restore keeps in the data folder).
-Entries withoutLocks(Entries entries)
-{
-    std::erase_if(entries, [](const auto& entry) {
-        return entry.first.endsWith(QStringLiteral(".lck")) && S_ISREG(std::get<2>(entry.second));
-    });
-    return entries;
-}
-
 // A data folder of two orders with a photo, and the script's copy of it.
 struct FolderAndCopy {
     test_support::SharedFolder base;

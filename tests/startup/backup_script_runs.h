@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -303,6 +304,34 @@ inline testing::AssertionResult rootsFolder(const QString& folder, mode_t mode)
     if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), mode) != 0)
         return testing::AssertionFailure() << "mkdir " << folder.toStdString();
     return testing::AssertionSuccess();
+}
+
+// The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
+inline ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
+{
+    return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                          QStringList{sharedCopy(QStringLiteral(BACKUP_WITH_MOVES))}
+                              << moves << backupScript() << arguments);
+}
+
+// The copy of `data` the script makes into `destination`; empty when none was made.
+inline QString copyOf(const QString& data, const QString& destination)
+{
+    const ScriptRun made =
+        runToEnd(backupScript(), {QStringLiteral("--destino"), destination, data});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QStringList found = copies(destination);
+    return found.size() == 1 ? QDir(destination).filePath(found.front()) : QString();
+}
+
+// The entries without the tables' lock files (files, which a restore keeps in the data folder
+// and makes for the tables it brings).
+inline Entries withoutLocks(Entries entries)
+{
+    std::erase_if(entries, [](const auto& entry) {
+        return entry.first.endsWith(QStringLiteral(".lck")) && S_ISREG(std::get<2>(entry.second));
+    });
+    return entries;
 }
 
 } // namespace startup_test

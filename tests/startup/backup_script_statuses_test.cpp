@@ -27,34 +27,6 @@ namespace {
 
 const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
 
-// The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
-ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
-{
-    return runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                          QStringList{sharedCopy(QStringLiteral(BACKUP_WITH_MOVES))} << moves
-                                                                                     << backupScript()
-                                                                                     << arguments);
-}
-
-// The copy of `data` the script makes into `destination`; empty when none was made.
-QString copyOf(const QString& data, const QString& destination)
-{
-    const ScriptRun made =
-        runToEnd(backupScript(), {QStringLiteral("--destino"), destination, data});
-    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const QStringList found = copies(destination);
-    return found.size() == 1 ? QDir(destination).filePath(found.front()) : QString();
-}
-
-// The entries without the tables' lock files (files, which a restore keeps and makes).
-Entries withoutLocks(Entries entries)
-{
-    std::erase_if(entries, [](const auto& entry) {
-        return entry.first.endsWith(QStringLiteral(".lck")) && S_ISREG(std::get<2>(entry.second));
-    });
-    return entries;
-}
-
 // The command line a message gives, on the line after the words that lead to it.
 QString commandLine(const QString& said)
 {

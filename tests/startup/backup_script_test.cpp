@@ -1548,6 +1548,7 @@ using startup_test::giveTree;
 using startup_test::rootsFolder;
 using startup_test::dataFiles;
 using startup_test::RootMark;
+using startup_test::runWithMoves;
 using startup_test::ShopGroup;
 using startup_test::ShopServer;
 using startup_test::ShopTable;
@@ -1588,14 +1589,6 @@ QString runnableCommand(QString command)
                     QLatin1Char('\'') + QFileInfo(backupScript()).canonicalFilePath()
                         + QLatin1Char('\''));
     return command;
-}
-
-// The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
-ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
-{
-    return startup_test::runAsShopsUser(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                    QStringList{startup_test::sharedCopy(QStringLiteral(BACKUP_WITH_MOVES))} << moves << backupScript()
-                                                                   << arguments);
 }
 
 } // namespace
