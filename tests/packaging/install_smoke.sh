@@ -5,9 +5,11 @@
 # programs look for them, no library missing, the installed vestrina, started offscreen on a
 # fresh program folder by the shop's user (nobody, when the test runs as root), reaching its
 # first window (the login asking for the first administrator of an empty data folder), and run
-# by root stopping at once (status 4) with nothing made, and the backup script installed beside the programs, which, run by
-# hand from elsewhere by the data folder's owner, copies the data folder named in the GUARDIX.INI
-# of bin/ (run as root, it does nothing: status 4).
+# by root stopping at once (status 4) with nothing made; the programs, built and installed, with
+# no library search path of their own (the loader would take an empty entry of it as the folder
+# they are started in); and the backup script installed beside the programs, which, run by hand
+# from elsewhere by the data folder's owner, copies the data folder named in the GUARDIX.INI of
+# bin/ (run as root, it does nothing: status 4).
 #
 #   install_smoke.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -41,6 +43,11 @@ for program in vestrina menu_vesk apagalote; do
     if ldd "$prefix/bin/$program" | grep "not found"; then
         fail "bibliotecas ausentes para bin/$program"
     fi
+    for binary in "$prefix/bin/$program" "$build/$program"; do
+        if LC_ALL=C readelf -d "$binary" | grep -E "\((RPATH|RUNPATH)\)"; then
+            fail "$binary procura bibliotecas num caminho próprio"
+        fi
+    done
 done
 # The documents the launcher's three buttons and F1 open when the program folder holds none,
 # where the programs look for them: <bin>/../share/doc/vestrina. The manual is a web page.
