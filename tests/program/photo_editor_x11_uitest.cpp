@@ -163,6 +163,17 @@ void leaveTheOrder(Clerk& clerk)
                     [] { return Clerk::ended<CadastraServico>() && !Clerk::question(); });
 }
 
+// The editor left by Escape, the keys back in the order form, and the form left by its "Saída".
+void leaveTheEditorAndTheOrder(Clerk& clerk)
+{
+    clerk.input.key("Escape");
+    clerk.waitUntil(QStringLiteral("the editor left"), [] {
+        return Clerk::ended<Scanner_editor>()
+            && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
+    });
+    leaveTheOrder(clerk);
+}
+
 } // namespace
 
 class PhotoEditorX11Test : public x11_clerk::ScreenTest {
@@ -284,12 +295,7 @@ void PhotoEditorX11Test::onlyOkOfTheSizeWindowChangesThePhoto()
                              .arg(wanted.width())
                              .arg(wanted.height());
         }
-        clerk.input.key("Escape");
-        clerk.waitUntil(QStringLiteral("the editor left"), [] {
-            return Clerk::ended<Scanner_editor>()
-                && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
-        });
-        leaveTheOrder(clerk);
+        leaveTheEditorAndTheOrder(clerk);
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
@@ -349,12 +355,7 @@ void PhotoEditorX11Test::enterOrAltOInTheAdjustWindowsTakesTheValueTyped()
                              .arg(kept)
                              .arg(typed);
         }
-        clerk.input.key("Escape");
-        clerk.waitUntil(QStringLiteral("the editor left"), [] {
-            return Clerk::ended<Scanner_editor>()
-                && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
-        });
-        leaveTheOrder(clerk);
+        leaveTheEditorAndTheOrder(clerk);
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
@@ -388,12 +389,7 @@ void PhotoEditorX11Test::cuttingWithNoAreaMarkedSaysSo()
             wrong << QStringLiteral("the photo is %1x%2 after \"1-Cortar\"")
                          .arg(size.width())
                          .arg(size.height());
-        clerk.input.key("Escape");
-        clerk.waitUntil(QStringLiteral("the editor left"), [] {
-            return Clerk::ended<Scanner_editor>()
-                && Clerk::hasTheKeys(Clerk::open<CadastraServico>());
-        });
-        leaveTheOrder(clerk);
+        leaveTheEditorAndTheOrder(clerk);
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }

@@ -61,13 +61,7 @@ void expectListRefused(const FolderAndCopy& f, const QString& said)
     const Entries before = entriesOf(f.data);
     const ScriptRun run = runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-    EXPECT_EQ(run.err.toStdString(),
-              QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
-                             "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
-                             "depois de feita: restaure outra cópia (a mais recente que "
-                             "esteja inteira). Nada foi restaurado.\n")
-                  .arg(f.copy, said)
-                  .toStdString());
+    EXPECT_EQ(run.err.toStdString(), listMismatchText(f.copy, said).toStdString());
     EXPECT_EQ(entriesOf(f.data), before);
 }
 

@@ -334,4 +334,14 @@ inline Entries withoutLocks(Entries entries)
     return entries;
 }
 
+// What a restore says of a copy that does not match its list: `why`, what does not match.
+inline QString listMismatchText(const QString& copy, const QString& why)
+{
+    return QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
+                          "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
+                          "depois de feita: restaure outra cópia (a mais recente que "
+                          "esteja inteira). Nada foi restaurado.\n")
+        .arg(copy, why);
+}
+
 } // namespace startup_test

@@ -278,13 +278,7 @@ TEST(BackupScriptWalks, aListNamingWhatTheRestoreCannotMakeIsRefusedBeforeAnythi
         const ScriptRun run =
             runWithUsualLimit({QStringLiteral("--restaurar"), copy, shop.data});
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-        EXPECT_EQ(run.err.toStdString(),
-                  QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
-                                 "(\"LISTA-DA-COPIA.json\"): %2. Ela foi mudada ou danificada "
-                                 "depois de feita: restaure outra cópia (a mais recente que "
-                                 "esteja inteira). Nada foi restaurado.\n")
-                      .arg(copy, c.said)
-                      .toStdString());
+        EXPECT_EQ(run.err.toStdString(), listMismatchText(copy, c.said).toStdString());
         EXPECT_EQ(entriesOf(shop.data), before);
     }
 }
