@@ -1786,8 +1786,6 @@ bool CadastraServico::save(int navigation, bool completing)
     }
     if (completing && wasIncomplete)
         m_ui->LOC_Status->setText(statusText(rec()));
-    if (!m_saveHeaderFirst)
-        m_storedByClerk = true;
     if (m_saveHeaderFirst) {
         m_saveHeaderFirst = false;
         m_ui->List->setVisible(true);
@@ -1797,6 +1795,8 @@ bool CadastraServico::save(int navigation, bool completing)
         QMetaObject::invokeMethod(this, &CadastraServico::insertGarment, Qt::QueuedConnection);
         return true;
     }
+    // Stored by a save of the clerk's own, not only for its first garment.
+    m_storedByClerk = true;
     if (state.finishRequested && !m_hasSettings && !state.consultMode)
         tellNothingPrinted();
     const bool noteDue = m_printReceipt && !state.consultMode;

@@ -759,14 +759,14 @@ void Main::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Requests to services outside the program end before anything is asked: their answers
-    // would come up over the questions, or after their windows are gone.
     // The Alt of Alt+F4, let go before the window manager's close came, has put the keys in the
     // menu bar: they go back to where the operator had them, for a close taken back.
     if (focusWidget() == menuBar()) {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(menuBar(), &escape);
     }
+    // Requests to services outside the program end before anything is asked: their answers
+    // would come up over the questions, or after their windows are gone.
     frameClosing(m_app).begin();
     if (!closeChildren()) {
         event->ignore();
