@@ -634,7 +634,10 @@ QStringList walk(shell::Main& frame, const QStringList& names, DefaultAnswers& a
     for (const QString& name : names) {
         const QList<QMdiSubWindow*> before = windowsOf(frame);
         frame.startProcedure(name);
-        const QPointer<QMdiSubWindow> sub = newWindow(frame, before, false);
+        // A window the frame shows once its procedure's answer comes (a version check) is waited
+        // for; one shown outside the frame is not.
+        const QPointer<QMdiSubWindow> sub =
+            newWindow(frame, before, !OutsideTheFrame.contains(name));
         if (!sub) {
             closeOpened(frame, before);
             if (!OutsideTheFrame.contains(name))
