@@ -1,6 +1,7 @@
 // vestrina: the counter and back-office program of the shop.
 #include "program/vestrina_start.h"
 
+#include "platform/process/display_check.h"
 #include "platform/process/ui/root_refusal.h"
 #include "platform/tls/tls_setup.h"
 #include "program/program_entry.h"
@@ -45,6 +46,8 @@ int main(int argc, char* argv[])
 {
     // Run by root, the program stops here: nothing of the shop's was read, made or opened.
     platform::process::refuseRoot("vestrina");
+    // Without a display it can open, it says why here, before Qt would abort in English.
+    platform::process::refuseWithoutDisplay(argc, argv);
     // Before any thread may use TLS: its state is kept until the process ends.
     platform::tls::initialise();
     QApplication application(argc, argv);

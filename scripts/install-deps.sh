@@ -16,7 +16,7 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-t
           libsqlite3-dev zlib1g-dev libcups2-dev libxcb1-dev libxcb-xkb-dev
           libsodium-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev libssl-dev libgtest-dev
           libgmock-dev mold libbenchmark-dev poppler-utils zbar-tools unzip python3 xvfb openbox
-          x11-utils libxtst-dev acl
+          x11-utils xauth libxtst-dev acl strace libcap2-bin
           locales python3-openpyxl desktop-file-utils cups-daemon cups-client)
 if [ "${1:-}" = "--loja" ]; then
     packages=("${runtime[@]}")
