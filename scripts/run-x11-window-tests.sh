@@ -7,9 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox xauth; do
     if ! command -v "$tool" >/dev/null; then
-        echo "$tool is missing: apt-get install -y xvfb openbox" >&2
+        echo "$tool is missing: apt-get install -y xvfb openbox xauth" >&2
         exit 1
     fi
 done

@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-screenshots}")"
 build="$(realpath -m "${BUILD_DIR:-build}")"
 
-bash scripts/install-deps.sh xvfb openbox imagemagick xdotool x11-utils
+bash scripts/install-deps.sh xvfb openbox xauth imagemagick xdotool x11-utils
 if [ ! -x "$build/vestrina" ]; then
     [ -z "${BUILD_DIR:-}" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
     bash scripts/build.sh

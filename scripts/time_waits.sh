@@ -65,7 +65,7 @@ deadline=$(($(date +%s) + ${TOTAL_LIMIT:-3600}))
 [ -f "$data/SERVICO.TPS" ] || { echo "sem SERVICO.TPS em $data: gere a pasta com gen_folder" >&2; exit 1; }
 [ -x "$build/vestrina" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
 
-bash scripts/install-deps.sh xvfb openbox imagemagick xdotool x11-utils poppler-utils libx11-dev
+bash scripts/install-deps.sh xvfb openbox xauth imagemagick xdotool x11-utils poppler-utils libx11-dev
 
 # The operator gen_folder creates.
 login_name='medidas'

@@ -5,14 +5,19 @@
 # on, exports DISPLAY, starts openbox, and sets xvfb_pid and openbox_pid for the caller to stop;
 # the servers' logs go to WORK. Each server tried takes its display's lock itself and tells when
 # it listens (-displayfd), or ends when another server has the display: two scripts started at the
-# same moment never share one server.
+# same moment never share one server. The server lets in only the clients that show its cookie:
+# a new one for each run, kept in an Xauthority file of the run's own in WORK (mode 600), which
+# XAUTHORITY, exported with DISPLAY, names to the caller's clients; no other local user connects.
 start_virtual_display()
 {
-    local display="$1" work="$2" told="$2/display"
+    local display="$1" work="$2" told="$2/display" cookie
+    cookie="$(mcookie)"
+    virtual_xauthority="$(mktemp "$work/Xauthority.XXXXXX")"
     while :; do
         : >"$told"
+        xauth -q -f "$virtual_xauthority" add ":$display" MIT-MAGIC-COOKIE-1 "$cookie"
         Xvfb ":$display" -displayfd 3 -screen 0 1366x768x24 -nolisten tcp \
-            3>"$told" >"$work/xvfb.log" 2>&1 &
+            -auth "$virtual_xauthority" 3>"$told" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         while [ ! -s "$told" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
             sleep 0.05
@@ -22,7 +27,7 @@ start_virtual_display()
         display=$((display + 1))
         [ "$display" -lt 1000 ] || { echo "Xvfb não iniciou (veja $work/xvfb.log)" >&2; return 1; }
     done
-    export DISPLAY=":$display"
+    export DISPLAY=":$display" XAUTHORITY="$virtual_xauthority"
     # The window manager is up once it has named what it supports on the root window: a window
     # shown before that is not framed as on a desktop. It is started again when it ends first.
     local tries=0
@@ -39,6 +44,15 @@ start_virtual_display()
     done
     echo "openbox não iniciou em $DISPLAY (veja $work/openbox.log)" >&2
     return 1
+}
+
+# stop_virtual_display stops the window manager and the server start_virtual_display started.
+stop_virtual_display()
+{
+    local pid
+    for pid in "${openbox_pid:-}" "${xvfb_pid:-}"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
 }
 
 # The titles of vestrina's login window and main frame, as xdotool searches them.
@@ -78,17 +92,23 @@ program_settings()
 # (the file dialogs write dates in the system's language), its output appended to LOG, and sets
 # vestrina_pid. Run by root, it starts it as the user nobody, to whom it first gives the program
 # folder, the folders and home of vestrina_environment and each FOLDER (the data folders it
-# opens).
+# opens), and a cookie of the display made for it, untrusted: the display's own cookie lets in
+# the window manager and the tools that drive the screen as root, and any process of that user
+# (an account daemons share) could read a file of it.
 start_vestrina()
 {
     local program="$1" log="$2"
     shift 2
     if [ "$(id -u)" -eq 0 ]; then
         install -m 755 "$program" "$vestrina_bin/vestrina"
+        install -m 600 /dev/null "$vestrina_bin/Xauthority"
+        xauth -q -f "$vestrina_bin/Xauthority" generate "$DISPLAY" . untrusted timeout 120
+        chown 65534:65534 "$vestrina_bin/Xauthority"
         chown -R 65534:65534 "$VESTRINA_PASTA_PROGRAMA" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" \
             "$XDG_RUNTIME_DIR" "$vestrina_bin/../home" "$@"
         LANG=pt_BR.UTF-8 LANGUAGE=pt_BR setpriv --reuid=65534 --regid=65534 --clear-groups \
-            env HOME="$vestrina_bin/../home" "$vestrina_bin/vestrina" >>"$log" 2>&1 &
+            env HOME="$vestrina_bin/../home" XAUTHORITY="$vestrina_bin/Xauthority" \
+            "$vestrina_bin/vestrina" >>"$log" 2>&1 &
     else
         LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$program" >>"$log" 2>&1 &
     fi
