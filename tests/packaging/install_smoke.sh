@@ -9,12 +9,16 @@
 # no library search path of their own (the loader would take an empty entry of it as the folder
 # they are started in); and the backup script installed beside the programs, which, run by hand
 # from elsewhere by the data folder's owner, copies the data folder named in the GUARDIX.INI of
-# bin/ (run as root, it does nothing: status 4).
+# bin/ (run as root, it does nothing: status 4); and the shop's folders made by the README's own
+# commands, where the shop's user saves a theme in "Temas".
 #
-#   install_smoke.sh CMAKE BUILD_DIR
+#   install_smoke.sh CMAKE BUILD_DIR README TEMAS_CHILD AS_USER
 set -euo pipefail
 cmake="$1"
 build="$2"
+readme="$3"
+temas_child="$4"
+as_user="$5"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
@@ -136,4 +140,37 @@ else
 fi
 [ "$backup_status" -eq 0 ] || fail "backup.py instalado terminou com $backup_status"
 ls -d "$work/copias"/VESTRINA-* >/dev/null 2>&1 || fail "backup.py instalado não fez a cópia"
+
+# The shop's folders as the README's install makes them, by its own commands run under this
+# test's folder (/srv is $work/srv, the shop's user "loja" the one the test runs the programs
+# as), and "Temas" choosing a style file and switching it on there as the shop's user: the
+# choice is kept in ESTILOS beside the program folder, which that user must be able to write.
+srv="$work/srv"
+shop="$(id -u):$(id -g)"
+as_shop=()
+if [ "$(id -u)" -eq 0 ]; then
+    shop="65534:65534"
+    as_shop=("$as_user" 65534 65534)
+fi
+folders="$(sed -n 's/^    sudo \(mkdir -p \/srv\/.*\)$/\1/p; s/^    sudo \(chown loja:loja \/srv\/.*\)$/\1/p' \
+                "$readme")"
+[ -n "$folders" ] || fail "o README não traz os comandos que fazem as pastas da loja"
+while read -r command; do
+    command="${command//\/srv\//$srv/}"
+    command="${command//loja:loja/$shop}"
+    $command || fail "comando do README falhou: $command"
+done <<<"$folders"
+printf 'QPushButton { color: blue; }\n' >"$work/azul.qss"
+chmod 644 "$work/azul.qss"
+theme_status=0
+(
+    cd "$home"
+    env -u LC_ALL HOME="$home" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$home/runtime" \
+        TMPDIR="$home/tmp" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+        XDG_CACHE_HOME="$home/cache" \
+        timeout 60 "${as_shop[@]}" "$temas_child" "$srv/vestrina/programa" "$work/azul.qss"
+) >"$work/temas.log" 2>&1 || theme_status=$?
+cat "$work/temas.log"
+[ "$theme_status" -eq 0 ] \
+    || fail "o usuário da loja não gravou o tema nas pastas do README (status $theme_status)"
 [ "$failed" -eq 0 ]
