@@ -24,11 +24,13 @@ public:
     {
         if (!m_folder.isValid() || !writeXauthority())
             return;
-        // The server names its display on stdout once it listens (-displayfd).
+        // The server names its display on stdout once it listens (-displayfd). It never resets
+        // when its last client leaves, as a session's server, whose desktop stays connected,
+        // never does: a client arriving during a reset would be dropped unanswered.
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-auth"),
-                        xauthority()});
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-noreset"), QStringLiteral("-auth"), xauthority()});
         const QDeadlineTimer bound(WaitBoundMs);
         QByteArray told;
         while (!told.contains('\n') && m_server.waitForReadyRead(int(bound.remainingTime())))
