@@ -295,9 +295,8 @@ Status orderDeleteQuestion(startup::DataContext& data, const startup::ServicoRec
     const Money sum = Money::fromRaw(total).value_or(Money{});
     question = QStringLiteral("Você selecionou excluir a nota %1. %2\n%3\n"
                               "Total dos pagamentos: %4\n\n"
-                              "Esse dinheiro deixa de constar em \"Notas Pagas\". Pressione OK "
-                              "para excluir a nota e os pagamentos, ou Cancelar para manter "
-                              "tudo.")
+                              "Esse dinheiro deixa de constar em \"Notas Pagas\".\n"
+                              "Ok exclui a nota e os pagamentos; Cancela mantém tudo.")
                    .arg(order.numeroServico.raw())
                    .arg(count == 1 ? QStringLiteral("O pagamento dela será excluído junto:")
                                    : QStringLiteral("Os %1 pagamentos dela serão excluídos junto:")

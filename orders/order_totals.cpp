@@ -176,9 +176,10 @@ QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now)
 
 QString reopenedOwingNotice(const startup::ServicoRecord& order)
 {
-    return QStringLiteral("A nota %1 já tinha sido entregue e paga. Com esta alteração o total "
-                          "passa a %2 e ela fica devendo %3: a nota voltou para as notas em "
-                          "aberto (\"9-Movimento\" e \"Notas não pagas\").\n\n"
+    return QStringLiteral("A nota %1 já tinha sido entregue e paga.\n"
+                          "Com esta alteração o total passa a %2 e ela fica devendo %3:\n"
+                          "a nota voltou para as notas em aberto (\"9-Movimento\" e \"Notas não "
+                          "pagas\").\n\n"
                           "Receba a diferença na orelha \"2-Pagamento\" e finalize com F11.")
         .arg(order.numeroServico.raw())
         .arg(moneyShown(order.valorServico),

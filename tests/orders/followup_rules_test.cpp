@@ -288,9 +288,8 @@ TEST_F(FollowUp, theDeleteQuestionNamesThePaymentsAndTheirTotal)
     for (int i = 0; i < 12; ++i)
         many.push_back(payment(1, 34, "1", 80100));
     add(startup::pagamentoTable(), many);
-    const QString ending = QStringLiteral("Esse dinheiro deixa de constar em \"Notas Pagas\". "
-                                          "Pressione OK para excluir a nota e os pagamentos, ou "
-                                          "Cancelar para manter tudo.");
+    const QString ending = QStringLiteral("Esse dinheiro deixa de constar em \"Notas Pagas\".\n"
+                                          "Ok exclui a nota e os pagamentos; Cancela mantém tudo.");
     const QString tenOfMany = QStringLiteral("    Dinheiro 1,00 em 18/04/2020\n").repeated(10);
     struct Case {
         std::int64_t number;

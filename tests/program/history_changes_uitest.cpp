@@ -266,9 +266,10 @@ void HistoryChangesTest::aSettledOrderChangedThereShowsInTheListsOfItsState()
     const QStringList told(texts.begin() + std::ptrdiff_t(shown), texts.end());
     if (reopened)
         QCOMPARE(told, QStringList{QStringLiteral(
-                           "A nota 141 já tinha sido entregue e paga. Com esta alteração o total "
-                           "passa a 25,00 e ela fica devendo 12,50: a nota voltou para as notas "
-                           "em aberto (\"9-Movimento\" e \"Notas não pagas\").\n\n"
+                           "A nota 141 já tinha sido entregue e paga.\n"
+                           "Com esta alteração o total passa a 25,00 e ela fica devendo 12,50:\n"
+                           "a nota voltou para as notas em aberto (\"9-Movimento\" e \"Notas não "
+                           "pagas\").\n\n"
                            "Receba a diferença na orelha \"2-Pagamento\" e finalize com F11.")});
     else if (!cancelled)
         QCOMPARE(told, QStringList{QStringLiteral("O valor pago (12,50) passa a ser maior que o "
@@ -397,8 +398,8 @@ void HistoryChangesTest::deletingAnOrderWithPaymentsNamesThemFirst()
                                               "    Cartão 14,50 em %2\n"
                                               "Total dos pagamentos: 31,30\n\n"
                                               "Esse dinheiro deixa de constar em \"Notas "
-                                              "Pagas\". Pressione OK para excluir a nota e os "
-                                              "pagamentos, ou Cancelar para manter tudo.")
+                                              "Pagas\".\nOk exclui a nota e os pagamentos; "
+                                              "Cancela mantém tudo.")
                                    .arg(yesterday, today)
                              : QStringLiteral("Você selecionou excluir o registro iluminado.  "
                                               "Press OK p/ confirmar a exclusão deste "

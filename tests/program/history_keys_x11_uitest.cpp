@@ -1,9 +1,10 @@
 // The order form opened read only from the settled orders' browse ("&A-Cadastros",
-// "&B-Histórico", F10 Consulta), in the program itself on an X server with a window manager, the
+// "&B-Histórico", F10 Consulta, the order's number shown and closed), in the program itself on an X server with a window manager, the
 // clerk's keys sent through the server: the keys are on "&Saída" for a cancelled order, which
 // the clerk only looks at and leaves (a key there stores and prints nothing), and on "F10 2ª
 // Via" for an order handed over, whose copy the clerk came for.
 #include "orders/ui/pesquisa_baixas.h"
+#include "printing/ui/mostra_recibo.h"
 #include "startup/order_marks.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
@@ -72,9 +73,15 @@ void HistoryKeysX11Test::theReadOnlyFormPutsTheKeysWhereTheClerkGoesNext()
                 return history && history->listWidget()->currentIndex().row() == c.row;
             });
             clerk.input.key("F10");
+            // The order's number shows first, over its form: "&Sim" closes it.
+            clerk.waitUntil(name + QStringLiteral(": the order's number up"), [] {
+                auto* number = Clerk::open<printing::MostraRecibo>();
+                return number && Clerk::hasTheKeys(number);
+            });
+            clerk.input.altKey("s");
             clerk.waitUntil(name + QStringLiteral(": its form, the keys on a button"), [] {
                 auto* form = Clerk::open<CadastraServico>();
-                return form && Clerk::hasTheKeys(form)
+                return form && Clerk::ended<printing::MostraRecibo>() && Clerk::hasTheKeys(form)
                     && qobject_cast<QPushButton*>(Clerk::focus()) && !Clerk::question();
             });
             const QString focused = clerk.gui([] { return Clerk::focus()->objectName(); });

@@ -203,17 +203,31 @@ int main(int argc, char** argv)
                     });
                 QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
             });
-    } else if (which == QLatin1String("reaberta")) {
+    } else if (which == QLatin1String("reaberta") || which == QLatin1String("exclusao")) {
+        // The order's number is only taken as shown: what the message window says shows.
+        app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
+                                     const shell::OrderPrintRequest&) {
+            return shell::OrderPrintResult{true, {}};
+        };
         window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
         app.messages = window.get();
-        f.wanted = {{1, 3, "1"}};
-        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
-        if (form)
-            QTimer::singleShot(800, form, [form] { form->insertGarment(); });
-    } else if (which == QLatin1String("exclusao")) {
-        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
-        app.messages = window.get();
-        f.open(shell::Request::Delete, &o);
+        if (which == QLatin1String("exclusao")) {
+            f.open(shell::Request::Delete, &o);
+        } else {
+            // Another silk CALCA in the program's item form, as the clerk takes it.
+            f.useProgramItemForm();
+            order_form_test::addColour(f);
+            orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+            if (form)
+                QTimer::singleShot(800, form, [form] {
+                    form->insertGarment();
+                    QTimer::singleShot(800, form, [] {
+                        if (auto* item = test_support::openWindow<orders::CadastraItensServico>())
+                            QTest::keyClick(order_form_test::fillItemForm(item, "CALCA", "1"),
+                                            Qt::Key_F2);
+                    });
+                });
+        }
     } else if (which == QLatin1String("devolucao")) {
         app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
                                      const shell::OrderPrintRequest&) {
