@@ -56,17 +56,11 @@ int main(int argc, char** argv)
     o.dataPrevistaEntrega.value = platform::today().value + 3;
     o.nossoNumero = QStringLiteral("A-0042");
     o.sinal = 1;
-    if (which == QLatin1String("reaberta")) {
-        o.baixaServico = 1;
-        o.dataEntrega = platform::today();
-        o.valorServico = *platform::Decimal<9, 2>::fromRaw(3375);
-        o.valorPago = o.valorServico;
-        o.usuarioEntrega = QStringLiteral("Ana");
-    }
     const bool overPaid = which == QLatin1String("sobrepago")
                           || which == QLatin1String("devolucao")
                           || which == QLatin1String("devolvida");
-    if (which == QLatin1String("devolvida")) {
+    // Handed over and paid in full.
+    if (which == QLatin1String("devolvida") || which == QLatin1String("reaberta")) {
         o.baixaServico = 1;
         o.dataEntrega = platform::today();
         o.valorServico = *platform::Decimal<9, 2>::fromRaw(3375);
