@@ -23,6 +23,8 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace orders {
@@ -254,6 +256,53 @@ QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRec
             return v.message();
     }
     return {};
+}
+
+Status orderDeleteQuestion(startup::DataContext& data, const startup::ServicoRecord& order,
+                           QString& question)
+{
+    question.clear();
+    constexpr int NamedAtMost = 10;
+    QStringList named;
+    int count = 0;
+    std::int64_t total = 0;
+    const Status read = detail::forKeyRows(
+        data, data.tables().table(startup::pagamentoTable()), QStringLiteral("CHAVE_01"),
+        {tables::Value(std::int64_t{order.codigoEntregador}),
+         tables::Value(order.numeroServico.raw())},
+        [&](const tables::Record& r, std::int64_t) {
+            startup::PagamentoRecord p;
+            startup::pagamentoTable().fromRecord(r, p);
+            ++count;
+            total += p.valorParcela.raw();
+            if (count <= NamedAtMost) {
+                const QString day = QString::fromStdString(platform::formatDate(p.dataPagamento));
+                named << QStringLiteral("    %1 %2%3%4")
+                             .arg(p.formaPagamento.trimmed(), moneyShown(p.valorParcela),
+                                  day.isEmpty() ? QString() : QStringLiteral(" em ") + day,
+                                  p.sinal.trimmed() == QLatin1String("S")
+                                      ? QStringLiteral(" (sinal)")
+                                      : QString());
+            }
+            return detail::RowStep::Next;
+        });
+    if (!read || count == 0)
+        return read;
+    if (count > NamedAtMost)
+        named << (count - NamedAtMost == 1
+                      ? QStringLiteral("    e mais 1 pagamento")
+                      : QStringLiteral("    e mais %1 pagamentos").arg(count - NamedAtMost));
+    const Money sum = Money::fromRaw(total).value_or(Money{});
+    question = QStringLiteral("Você selecionou excluir a nota %1. %2\n%3\n"
+                              "Total dos pagamentos: %4\n\n"
+                              "Esse dinheiro deixa de constar em \"Notas Pagas\".\n"
+                              "Ok exclui a nota e os pagamentos; Cancela mantém tudo.")
+                   .arg(order.numeroServico.raw())
+                   .arg(count == 1 ? QStringLiteral("O pagamento dela será excluído junto:")
+                                   : QStringLiteral("Os %1 pagamentos dela serão excluídos junto:")
+                                         .arg(count),
+                        named.join(u'\n'), moneyShown(sum));
+    return read;
 }
 
 OrderDeleteResult deleteHeldOrder(startup::DataContext& data, const startup::HeldOrder& held)

@@ -86,6 +86,15 @@ ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day);
 // with its own text.
 QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRecord& order);
 
+// The question asked before `order` is deleted when it has payments: the payments the delete
+// takes with it (each with its form, amount and date, at most ten named) and their total, so
+// that the clerk knows the money that leaves the day's paid orders. Empty when the order has no
+// payment (the stock question of a delete is asked then). A failed read is returned, with
+// `question` empty.
+platform::tables::Status orderDeleteQuestion(startup::DataContext& data,
+                                             const startup::ServicoRecord& order,
+                                             QString& question);
+
 enum class OrderDeleteOutcome {
     Deleted,   // the order, its garments and its payments are gone
     Refused,   // the order as stored may not go (refusal): nothing was deleted

@@ -2,6 +2,7 @@
 #include "orders/order_form_state.h"
 
 #include "shell/app_state.h"
+#include "startup/order_marks.h"
 
 namespace orders {
 
@@ -13,6 +14,15 @@ OrderFormState& orderFormState(shell::AppState& app)
 bool settledSinceRead(const startup::ServicoRecord& asRead, const startup::ServicoRecord& stored)
 {
     return asRead.baixaServico == 0 && stored.baixaServico != 0;
+}
+
+QString settledElsewhereText(const startup::ServicoRecord& stored)
+{
+    const QString who = stored.usuarioEntrega.trimmed();
+    return QStringLiteral("Somente consulta: esta nota foi %1 em outra estação%2.")
+        .arg(startup::isCancelledOrder(stored) ? QStringLiteral("cancelada")
+                                               : QStringLiteral("entregue"),
+             who.isEmpty() ? QString() : QStringLiteral(" por ") + who);
 }
 
 } // namespace orders

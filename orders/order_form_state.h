@@ -48,4 +48,9 @@ OrderFormState& orderFormState(shell::AppState& app);
 // consultation does, and nothing of its garments, payments or hand-over is the form's to change.
 bool settledSinceRead(const startup::ServicoRecord& asRead, const startup::ServicoRecord& stored);
 
+// The one line the form shows once it only shows such an order: why nothing can be changed
+// there any more (handed over, or cancelled, at another station, and by whom when the order
+// says).
+QString settledElsewhereText(const startup::ServicoRecord& stored);
+
 } // namespace orders

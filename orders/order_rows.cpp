@@ -7,6 +7,7 @@
 #include "orders/payment_rules.h"
 #include "orders/order_rows_internal.h"
 
+#include "startup/order_marks.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -291,10 +292,18 @@ Status checkOrderAsRead(startup::DataContext& data, startup::HeldOrder& held)
 
 bool setStoredTotals(startup::ServicoRecord& order, const OrderTotals& totals)
 {
+    // Handed over: settled with its payments reaching its total. A change that leaves such an
+    // order owing does not make it one the lists take for cancelled: it goes back among the
+    // open orders, its hand-over date and operator kept (the client has the clothes), where
+    // the order browse and "Notas não pagas" show what it owes until it is paid and handed
+    // over again. A cancelled order stays cancelled.
+    const bool handedOver = order.baixaServico != 0 && !startup::isCancelledOrder(order);
     const auto owed = Money::fromRaw(totals.items.raw() - totals.paid.raw());
     order.valorServico = totals.items;
     order.valorPago = totals.paid;
     order.valorDeve = owed.value_or(Money{});
+    if (handedOver && startup::isCancelledOrder(order))
+        order.baixaServico = 0;
     return owed.has_value();
 }
 

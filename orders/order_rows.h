@@ -89,8 +89,10 @@ RowWriteResult recordGiveBack(startup::DataContext& data, startup::HeldOrder& he
 platform::tables::Status checkOrderAsRead(startup::DataContext& data, startup::HeldOrder& held);
 
 // The stored totals of an order: SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE (what is
-// still owed, the total less what was paid). False when the amount owed does not fit (it is
-// then left 0).
+// still owed, the total less what was paid). An order handed over (settled, paid in full and
+// not cancelled) that the new totals leave owing is open again (SER:BAIXASERVICO 0), its
+// hand-over date kept; a cancelled order stays settled. False when the amount owed does not
+// fit (it is then left 0).
 bool setStoredTotals(startup::ServicoRecord& order, const OrderTotals& totals);
 
 // The recount of every open order's stored totals from its rows, in transactions of a few

@@ -29,6 +29,11 @@ Status overflow(const char* what)
     return Status::error(Code::FileSystemError, QString::fromLatin1(what));
 }
 
+QString moneyShown(std::int64_t cents)
+{
+    return platform::Picture::compile(u"@n-14.`2")->formatNumber(cents, 2).trimmed();
+}
+
 int fieldIndex(const tables::TableDecl& decl, const char* name)
 {
     return decl.fieldIndex(QString::fromLatin1(name));
@@ -128,6 +133,11 @@ platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelive
     return platform::DayNumber{forecast};
 }
 
+QString moneyShown(Money amount)
+{
+    return moneyShown(amount.raw());
+}
+
 Money amountOwed(Money total, Money paid)
 {
     // Both are stored in nine digits and neither is negative: the difference fits too.
@@ -148,13 +158,10 @@ Money amountToGiveBack(Money total, Money paid)
 
 QString giveBackQuestion(Money total, Money paid)
 {
-    const auto shown = [](Money m) {
-        return platform::Picture::compile(u"@n-14.`2")->formatNumber(m.raw(), 2).trimmed();
-    };
     return QStringLiteral("O valor pago (%1) é maior que o total da nota (%2).\n"
                           "Os %3 de diferença foram devolvidos ao cliente?\n\n"
                           "Sim: a devolução fica registrada hoje como sangria desta nota.")
-        .arg(shown(paid), shown(total), shown(amountToGiveBack(total, paid)));
+        .arg(moneyShown(paid), moneyShown(total), moneyShown(amountToGiveBack(total, paid)));
 }
 
 QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now)
@@ -162,12 +169,21 @@ QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now)
     const std::int64_t over = now.paid.raw() - now.items.raw();
     if (over <= 0 || over <= before.paid.raw() - before.items.raw())
         return {};
-    const auto shown = [](std::int64_t raw) {
-        return platform::Picture::compile(u"@n-14.`2")->formatNumber(raw, 2).trimmed();
-    };
     return QStringLiteral("O valor pago (%1) passa a ser maior que o total (%2): devolva %3 ao "
                           "cliente ou estorne um pagamento")
-        .arg(shown(now.paid.raw()), shown(now.items.raw()), shown(over));
+        .arg(moneyShown(now.paid.raw()), moneyShown(now.items.raw()), moneyShown(over));
+}
+
+QString reopenedOwingNotice(const startup::ServicoRecord& order)
+{
+    return QStringLiteral("A nota %1 já tinha sido entregue e paga.\n"
+                          "Com esta alteração o total passa a %2 e ela fica devendo %3:\n"
+                          "a nota voltou para as notas em aberto (\"9-Movimento\" e \"Notas não "
+                          "pagas\").\n\n"
+                          "Receba a diferença na orelha \"2-Pagamento\" e finalize com F11.")
+        .arg(order.numeroServico.raw())
+        .arg(moneyShown(order.valorServico),
+             moneyShown(amountOwed(order.valorServico, order.valorPago)));
 }
 
 bool isIncomplete(const startup::ServicoRecord& order)

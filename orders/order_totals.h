@@ -50,6 +50,9 @@ platform::tables::Status sumClientRecentPayments(startup::DataContext& data,
 // by 7) from tomorrow to that day; the added days are not examined again.
 platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelivery);
 
+// Money as a message shows it to the clerk: "1.234,50", "-5,00".
+QString moneyShown(Money amount);
+
 // "Valor Devido": what is still owed on an order, its total less what was paid. Below 0 when
 // garments were taken off an order already paid: what the shop owes the client back. Worked
 // out whenever it is shown, so every order shows it.
@@ -70,6 +73,11 @@ QString giveBackQuestion(Money total, Money paid);
 // its total: the paid total, the total and what is to be given back or reversed. Empty while
 // the payments do not pass the total, or do not pass it by more than before.
 QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now);
+
+// Told when a change of its garments took an order that had been handed over back among the
+// open orders (see setStoredTotals): what it owes now, where it is listed, and how it is
+// finished.
+QString reopenedOwingNotice(const startup::ServicoRecord& order);
 
 // "* CANCELADA *" for a cancelled order; else "* PAGO *" when the payments reach a total above
 // 0 (startup::isPaidInFull), else "* ABERTO *".

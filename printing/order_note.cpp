@@ -5,6 +5,7 @@
 #include "platform/picture/picture.h"
 #include "platform/tables/typed.h"
 #include "startup/order_items.h"
+#include "startup/order_marks.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"
@@ -134,6 +135,7 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
     note.ownNumber = order.nossoNumero;
     note.forecast = order.dataPrevistaEntrega;
     note.homeDelivery = order.tipoEntrega.trimmed() == u"D";
+    note.cancelled = startup::isCancelledOrder(order);
 
     {
         Used clientes(context, startup::clientesTable());
@@ -268,6 +270,11 @@ QString saturdayHours(const QString& setting)
 {
     return setting.trimmed().isEmpty() ? QStringLiteral("Horário Entrega Sábado: Contactar a loja")
                                        : setting;
+}
+
+QString cancelledNoteText()
+{
+    return QStringLiteral("NOTA CANCELADA");
 }
 
 QString barcodeDigits(std::int64_t number)

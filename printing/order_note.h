@@ -51,6 +51,8 @@ struct OrderNote {
     QString ownNumber;             // SER:NOSSONUMERO
     platform::DayNumber forecast;  // SER:DATAPREVISTAENTREGA
     bool homeDelivery = false;     // SER:TIPOENTREGA "D"
+    // Cancelled (startup::isCancelledOrder): every note of it, a second copy included, says so.
+    bool cancelled = false;
     // The client; blank when no client has the order's code.
     QString clientName;
     QString clientAddress;
@@ -96,6 +98,9 @@ FabricNotices fabricNotices(const OrderNote& note, bool printNotices, bool skipE
 // The shop's default hour lines, printed when USU:HORARIO or USU:HORARIO1 is blank.
 QString weekdayHours(const QString& setting);
 QString saturdayHours(const QString& setting);
+
+// The line a note of a cancelled order carries: "NOTA CANCELADA".
+QString cancelledNoteText();
 
 // The order number as the barcode carries it: ten digits with leading zeros.
 QString barcodeDigits(std::int64_t number);

@@ -44,6 +44,7 @@ FontSpec arial(double size, bool bold = false, bool italic = false, std::uint32_
 const FontSpec Small = arial(8);
 const FontSpec SmallBold = arial(8, true);
 constexpr std::uint32_t Blue = 0x0000FF;
+constexpr std::uint32_t Red = 0xFF0000;
 
 ReportElement text(report::Mils x, report::Mils y, const QString& t, const FontSpec& font = Small,
                    report::Mils width = 0, Align align = Align::Left)
@@ -176,6 +177,8 @@ public:
         totals.setText(QStringLiteral("LOC:TOTALQTE"), quantityDigits(quantity))
             .setText(QStringLiteral("VALORGERAL"), moneyText(total, 12));
         printer.printBand(u"GRUPO_NOTA", totals);
+        if (note.cancelled)
+            printer.printBand(u"DETALHE_CANCELADA", m_header);
         printer.printBand(u"DETALHE_OBSERVACAO", m_header);
         const FabricNotices notices = fabricNotices(note, m_shop.imprimeObsCouro == 1, false);
         if (notices.leather)
@@ -227,6 +230,8 @@ private:
             .setText(QStringLiteral("USU:USUARIOCGC"), m_shop.usuarioCgc)
             .setText(QStringLiteral("USU:USUARIOINSCREST"), m_shop.usuarioInscrEst)
             .setText(QStringLiteral("LOC:TEXTO"), stateText.trimmed())
+            .setText(QStringLiteral("LOC:CANCELADA"),
+                     note.cancelled ? cancelledNoteText() : QString())
             .setText(QStringLiteral("CLI:NOME"), note.clientName)
             .setText(QStringLiteral("CLI:TELEFONES"), note.clientPhones)
             .setText(QStringLiteral("CLI:ENDERECO"), note.clientAddress)
@@ -500,6 +505,11 @@ report::ReportLayout graphicNoteLayout(const QString& logoFile)
                             text(5729, 52, QStringLiteral("TOTAL:"), SmallBold, 521),
                             report::lineElement(6260, 31, 771, 0),
                             field(6292, 52, 744, "VALORGERAL", SmallBold, Align::Right)}));
+
+    // Under the totals of a cancelled order's note, across the page.
+    l.bands.push_back(band("DETALHE_CANCELADA", 300,
+                           {field(94, 40, 6942, "LOC:CANCELADA", arial(16, true, false, Red),
+                                  Align::Center)}));
 
     std::vector<ReportElement> closing = {
         report::lineElement(2635, 292, 3000, 0),

@@ -286,13 +286,14 @@ std::vector<NoteWrite> textNote(const OrderNote& note, const startup::UsuarioRec
     NoteWriter w(layout);
     const bool port = w.port();
 
-    // The state heading.
-    if (state == SecondCopy || state == DepositNote || state == PaidNote) {
+    // The state heading; the note of a cancelled order says so under it, whatever its state.
+    const bool stated = state == SecondCopy || state == DepositNote || state == PaidNote;
+    if (stated || note.cancelled) {
         QString line;
         int margin = w.margin();
         if (state == SecondCopy) {
             line = QStringLiteral("2a. VIA");
-        } else {
+        } else if (stated) {
             line = (state == DepositNote ? QStringLiteral("SINAL") : QStringLiteral("PAGO"))
                    + moneyText(*stateAmount(note, state), 11, true);
             margin = 5;
@@ -301,7 +302,10 @@ std::vector<NoteWrite> textNote(const OrderNote& note, const startup::UsuarioRec
         w.rule();
         w.portCodes(BoldOn);
         w.portCodes(WideOn);
-        w.fixed(line, margin);
+        if (stated)
+            w.fixed(line, margin);
+        if (note.cancelled)
+            w.fixed(cancelledNoteText());
         w.portCodes(WideOff);
         w.portCodes(BoldOff);
         w.portCodes(CondensedOn);

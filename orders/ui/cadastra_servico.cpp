@@ -32,6 +32,7 @@
 #include "shell/ui/leaving_entry.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
+#include "startup/order_marks.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"
@@ -156,6 +157,10 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
                 held = {listed, given.codigoEntregador, given.numeroServico.raw(), 0};
         }
     }
+    // A new order is an open order, whichever browse takes it in: the settled orders' browse
+    // leaves its own range value (settled) in the buffer, which is its filter, not the order's.
+    if (request() == Request::Insert)
+        servico.rec.baixaServico = 0;
     m_primed = servico.rec;
     startup::SnapKeysSERVICO(context.data());
     auto& state = orderFormState(app());
@@ -473,6 +478,25 @@ void CadastraServico::readDelivererAndClient()
     m_client = clients.rec;
 }
 
+// The delete's question: the stock one, or, for an order with payments, one in its words that
+// names the payments and their total (the delete takes them with it). True for OK. A failed
+// read of the payments is told and asks nothing.
+bool CadastraServico::askDelete()
+{
+    auto& data = context().data();
+    QString question;
+    if (const auto s = orderDeleteQuestion(data, rec(), question); !s) {
+        startup::SaveFileError(data, s);
+        startup::ShowStockMessageFor(data, 35, QStringLiteral("PAGAMENTO"));
+        return false;
+    }
+    if (question.isEmpty())
+        return startup::ShowStockMessageOnly(data, 32) == static_cast<int>(MessageButton::Ok);
+    startup::MessageRequest asked = startup::composeStockMessage(32, {}, {}, {}, 0)->request;
+    asked.text = question;
+    return app().messages->show(asked) == static_cast<int>(MessageButton::Ok);
+}
+
 // Delete and cancel run without a window. True when the form ended here.
 bool CadastraServico::openWithoutWindow()
 {
@@ -488,7 +512,7 @@ bool CadastraServico::openWithoutWindow()
         // The clerk answers for the order the form holds: changed at another station since
         // (a payment taken, its receipt printed), or gone, nothing is deleted, and the browse
         // reads its page again as the orders are stored.
-        if (startup::ShowStockMessageOnly(data, 32) == static_cast<int>(MessageButton::Ok)) {
+        if (askDelete()) {
             for (;;) {
                 const HeldWrite written = writeHeldOrder(true);
                 if (written == HeldWrite::Written)
@@ -554,9 +578,7 @@ void CadastraServico::layOutModes()
         m_ui->List->setEnabled(false);
     }
     m_printReceipt = false;
-    // An order opened again that was never completed says so: F11 completes it.
-    m_ui->LOC_Status->setText(!insert && isIncomplete(rec()) ? incompleteText()
-                                                             : statusText(rec()));
+    showStatus();
     // Paid exactly, nothing is taken at the hand-over; an over-paid order still opens its
     // payment (at 0,00) so that the amount owed back can be settled there.
     if (rec().valorServico.raw() > 0 && rec().valorPago == rec().valorServico
@@ -591,10 +613,13 @@ void CadastraServico::layOutConsultation()
     setHelpTip(m_ui->OK_1, QStringLiteral("Grava e sai"));
     m_ui->OK_2->setEnabled(true);
     m_ui->OK_1->setEnabled(true);
-    // The keys go to the second copy, or, without it, to the first button left.
+    // The keys go to the second copy, or, without it, to the first button left. A cancelled
+    // order is only looked at and left: the keys go to "&Saída", which stores and prints
+    // nothing (its second copy is there for a click or F10).
     QTimer::singleShot(0, this, [this] {
+        const bool cancelled = startup::isCancelledOrder(rec());
         for (QPushButton* b : {m_ui->OK_2, m_ui->OK_1, m_ui->Saida})
-            if (b->isVisible()) {
+            if (b->isVisible() && (!cancelled || b == m_ui->Saida)) {
                 b->setFocus();
                 return;
             }
@@ -610,6 +635,8 @@ void CadastraServico::onlyShowSettledOrder()
     m_closeApproved = true;
     m_ui->Cancela->setVisible(false);
     setWindowTitle(QStringLiteral("Visualiza Registro"));
+    m_ui->LOC_SomenteLeitura->setText(settledElsewhereText(rec()));
+    m_ui->LOC_SomenteLeitura->setVisible(true);
     layOutConsultation();
     applyToolbarSetup();
 }
@@ -754,6 +781,15 @@ bool CadastraServico::refuseUnstorableText()
 
 // ---- Lists and totals -------------------------------------------------------------------------
 
+// "* INCOMPLETO *" for an order opened again that was never completed (F11 completes it); else
+// the order's state.
+void CadastraServico::showStatus()
+{
+    m_ui->LOC_Status->setText(m_openingRequest != Request::Insert && isIncomplete(rec())
+                                  ? incompleteText()
+                                  : statusText(rec()));
+}
+
 // Both lists read again for the order's key and the totals summed; a failed read, or the
 // order no longer stored, closes the form (stock message 35). False when the form closes.
 bool CadastraServico::reloadLists()
@@ -819,9 +855,7 @@ bool CadastraServico::takeStoredOrder()
     // stored order's (the save copies the client into the order); what the entries show next
     // is put there by the form, not typed.
     readDelivererAndClient();
-    m_ui->LOC_Status->setText(m_openingRequest != Request::Insert && isIncomplete(rec())
-                                  ? incompleteText()
-                                  : statusText(rec()));
+    showStatus();
     if (!reloadLists())
         return false;
     showOrder();
@@ -1184,8 +1218,9 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
     auto call = std::make_shared<std::function<void(Request)>>();
     *call = [this, &pane, payments, before, loop = std::weak_ptr(call)](Request r) {
         const auto call = loop.lock();
-        const Continuation next = [this, &pane, payments, before, call, r](Response response,
-                                                                             int navigation) {
+        const bool settledBefore = rec().baixaServico != 0;
+        const Continuation next = [this, &pane, payments, before, settledBefore, call,
+                                   r](Response response, int navigation) {
             auto& state = orderFormState(app());
             // A payment confirmed arms the finish, as F11 does; one refused or left arms
             // nothing.
@@ -1214,6 +1249,7 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
                     return;
             } else {
                 reloadLists();
+                showStatus();
                 // The item form moves the forecast date: a date the form put there is no
                 // typing of the clerk's.
                 const QStringList shown = headerState();
@@ -1224,6 +1260,8 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
             applyToolbarSetup();
             if (!payments && !reread)
                 warnOverPayment(before);
+            if (!payments && !reread && settledBefore && rec().baixaServico == 0)
+                tellReopenedOwing();
         };
         context().setNavigationRequest(0);
         if (payments)
@@ -1236,6 +1274,17 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
             callNamed(shell::called::CadastraItensServico, r, next);
     };
     (*call)(first);
+}
+
+// A garment change left an order that had been handed over owing, and its store took it back
+// among the open orders: the form shows it open, with its payments to take the rest, and the
+// clerk is told where the order went.
+void CadastraServico::tellReopenedOwing()
+{
+    QTabWidget* tabs = m_ui->CurrentTab;
+    tabs->setTabVisible(tabs->indexOf(m_ui->Tab_2), true);
+    app().messages->show({reopenedOwingNotice(rec()), QStringLiteral("Aviso"),
+                          MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok});
 }
 
 // Garments taken off an order, or made cheaper, may leave it paid above its total: the clerk is

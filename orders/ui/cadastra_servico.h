@@ -98,6 +98,7 @@ private:
     void buildControls();
     void bindKeys();
     bool openWithoutWindow();
+    bool askDelete();
     void layOutModes();
     void lockHeader();
     void layOutConsultation();
@@ -109,6 +110,7 @@ private:
     bool readControls();
     bool refuseUnstorableText();
     void showTotals();
+    void showStatus();
     bool reloadLists();
     // After a write found the order changed by another station and read it again: the order
     // as stored becomes the form's copy as read, and the form shows it with its lists and
@@ -171,6 +173,7 @@ private:
     bool refusedUnfinished();
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     void warnOverPayment(const OrderTotals& before);
+    void tellReopenedOwing();
     bool offerGiveBack();
     // Calls a procedure of another part by name in this context and continues with its
     // response; a procedure the program lacks is told (stock message 6) and answers 2.

@@ -272,6 +272,64 @@ TEST_F(FollowUp, anOrderWithItsReceiptOrOnAClosedDateIsNotDeleted)
         << "the next order's payment on the closed date is not this order's";
 }
 
+// The delete's question of an order with payments names each (its form, amount, date and the
+// deposit's mark, a withdrawal given back too) and their total, in the shop's money; an order
+// without payments has none (the stock question is asked); past ten, the rest are counted.
+TEST_F(FollowUp, theDeleteQuestionNamesThePaymentsAndTheirTotal)
+{
+    auto deposit = payment(1, 30, "5", 80100);
+    deposit.sinal = QStringLiteral("S");
+    add(startup::pagamentoTable(), {deposit, payment(1, 30, "11,80", 80100),
+                                    payment(1, 30, "14,50", 80101, "Cartão"),
+                                    payment(1, 31, "1234,5", 80100),
+                                    payment(1, 31, "-1234,5", 80101, "SANGRIA"),
+                                    payment(1, 33, "2", 80100)});
+    std::vector<startup::PagamentoRecord> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(payment(1, 34, "1", 80100));
+    add(startup::pagamentoTable(), many);
+    const QString ending = QStringLiteral("Esse dinheiro deixa de constar em \"Notas Pagas\".\n"
+                                          "Ok exclui a nota e os pagamentos; Cancela mantém tudo.");
+    const QString tenOfMany = QStringLiteral("    Dinheiro 1,00 em 18/04/2020\n").repeated(10);
+    struct Case {
+        std::int64_t number;
+        QString question;
+    };
+    const Case cases[] = {
+        {30, QStringLiteral("Você selecionou excluir a nota 30. Os 3 pagamentos dela serão "
+                            "excluídos junto:\n"
+                            "    Dinheiro 5,00 em 18/04/2020 (sinal)\n"
+                            "    Dinheiro 11,80 em 18/04/2020\n"
+                            "    Cartão 14,50 em 19/04/2020\n"
+                            "Total dos pagamentos: 31,30\n\n")
+                 + ending},
+        {31, QStringLiteral("Você selecionou excluir a nota 31. Os 2 pagamentos dela serão "
+                            "excluídos junto:\n"
+                            "    Dinheiro 1.234,50 em 18/04/2020\n"
+                            "    SANGRIA -1.234,50 em 19/04/2020\n"
+                            "Total dos pagamentos: 0,00\n\n")
+                 + ending},
+        {32, QString()},
+        {33, QStringLiteral("Você selecionou excluir a nota 33. O pagamento dela será excluído "
+                            "junto:\n"
+                            "    Dinheiro 2,00 em 18/04/2020\n"
+                            "Total dos pagamentos: 2,00\n\n")
+                 + ending},
+        {34, QStringLiteral("Você selecionou excluir a nota 34. Os 12 pagamentos dela serão "
+                            "excluídos junto:\n")
+                 + tenOfMany
+                 + QStringLiteral("    e mais 2 pagamentos\nTotal dos pagamentos: 12,00\n\n")
+                 + ending},
+    };
+    for (const Case& c : cases) {
+        QString question = QStringLiteral("?");
+        EXPECT_TRUE(orders::orderDeleteQuestion(data(), order(1, c.number), question))
+            << c.number;
+        EXPECT_EQ(question, c.question) << c.number;
+    }
+    EXPECT_EQ(context->tables().useCounter(startup::pagamentoTable().decl()), 0);
+}
+
 // ---- Deleting an order -------------------------------------------------------------------------
 
 // Order 1/20 with two garments and two payments, and order 1/21 with one of each, which no

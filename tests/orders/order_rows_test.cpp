@@ -5,6 +5,7 @@
 #include "orders/order_rows.h"
 
 #include "startup/integrity.h"
+#include "startup/order_marks.h"
 #include "tests/orders/followup_fixture.h"
 
 #include <QDir>
@@ -182,6 +183,71 @@ TEST_F(OrderRows, everyGarmentOrPaymentWriteStoresTheOrdersTotals)
     for (const auto* t : {&startup::servicoTable().decl(), &startup::itensTable().decl(),
                           &startup::pagamentoTable().decl(), &startup::fechamentoTable().decl()})
         EXPECT_EQ(context->tables().useCounter(*t), 0);
+}
+
+// A garment changed on a settled order, by the order form that holds it: an order handed over
+// (paid in full, or at nothing owed on a total of 0) that the change leaves owing is open again,
+// its hand-over day and operator kept, and so is the form's copy; made cheaper it stays handed
+// over; a cancelled order stays cancelled whatever its payments; an open order stays open.
+TEST_F(OrderRows, aHandedOverOrderLeftOwingIsOpenAgainAndACancelledOneStaysCancelled)
+{
+    struct Case {
+        const char* what;
+        std::uint8_t settled;
+        bool cancelled;          // settled by a cancellation (its remark)
+        const char* total;       // its garment's total, and the order's
+        const char* paid;
+        const char* changedTo;   // the garment's total after the change
+        std::uint8_t settledAfter;
+    };
+    const Case cases[] = {
+        {"handed over, made dearer", 1, false, "36,10", "36,10", "72,20", 0},
+        {"handed over, made cheaper", 1, false, "36,10", "36,10", "30", 1},
+        {"handed over at no charge, priced", 1, false, "0", "0", "10", 0},
+        {"cancelled unpaid, made dearer", 1, true, "36,10", "0", "72,20", 1},
+        {"cancelled paid, made dearer", 1, true, "36,10", "36,10", "72,20", 1},
+        {"open, made dearer", 0, false, "36,10", "36,10", "72,20", 0},
+    };
+    std::int64_t number = 60;
+    auto& servico = context->useTable(startup::servicoTable());
+    for (const Case& c : cases) {
+        ++number;
+        auto o = order(1, number, c.settled);
+        o.valorServico = money(c.total);
+        o.valorPago = money(c.paid);
+        o.valorDeve = money("0");
+        if (c.settled) {
+            o.dataEntrega = DayNumber{80115};
+            o.usuarioEntrega = QStringLiteral("Bia");
+        }
+        if (c.cancelled)
+            o.obs = startup::cancelRemark(QStringLiteral("Bia"));
+        add(startup::servicoTable(), {o});
+        add(startup::itensTable(), {garment(1, number, "CALCA", "1", c.total)});
+        if (money(c.paid).raw() != 0)
+            add(startup::pagamentoTable(), {payment(1, number, c.paid, 80110)});
+        // The order form holds the order, read watched.
+        servico.rec = order(1, number);
+        servico.watch();
+        ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06"))) << c.what;
+        form = startup::heldOrderAt(servico);
+        const auto r = onRow<startup::ItensRecord>(
+            startup::itensTable(),
+            [number](const startup::ItensRecord& i) { return i.numeroServico.raw() == number; },
+            [&c](startup::ItensRecord& i) { i.precoTotal = money(c.changedTo); },
+            &orders::changeOrderRow, OrderRowKind::Garment);
+        ASSERT_EQ(r.outcome, RowWriteOutcome::Written) << c.what;
+        EXPECT_EQ(servico.rec.baixaServico, c.settledAfter) << c.what << ": the form's copy";
+        const auto after = stored(number);
+        EXPECT_EQ(after.baixaServico, c.settledAfter) << c.what;
+        EXPECT_EQ(after.valorServico, money(c.changedTo)) << c.what;
+        EXPECT_EQ(after.valorPago, money(c.paid)) << c.what;
+        EXPECT_EQ(after.dataEntrega.value, c.settled ? 80115 : 0) << c.what;
+        EXPECT_EQ(after.usuarioEntrega.trimmed(), c.settled ? QStringLiteral("Bia") : QString())
+            << c.what;
+        EXPECT_EQ(startup::isCancelledOrder(after), c.cancelled) << c.what;
+    }
+    context->releaseTable(servico);
 }
 
 // What a hand-over gives back of an over-paid order is a withdrawal of the order on the day of

@@ -63,6 +63,44 @@ TEST_F(PrintingTest, theNoteMatchesItsGoldenBytesInBothLayoutsAndEveryState)
               textNote(note, shop(), OpenNote, NoteLayout::Port, Today, Now));
 }
 
+// The note of a cancelled order, in both layouts and every state, carries "NOTA CANCELADA" once,
+// under the state's line (alone in the heading of an open note), in bold wide letters on a port;
+// the rest of the note is the ordinary one's. The order's cancellation is read with it.
+TEST_F(PrintingTest, theNoteOfACancelledOrderSaysSo)
+{
+    OrderNote note = readNote(*context);
+    EXPECT_FALSE(note.cancelled);
+    for (const NoteLayout layout : {NoteLayout::Port, NoteLayout::File}) {
+        for (const int state : {int(OpenNote), int(SecondCopy), int(DepositNote), int(PaidNote)}) {
+            SCOPED_TRACE(state);
+            note.cancelled = false;
+            const QList<QByteArray> ordinary =
+                textLines(textNote(note, shop(), state, layout, Today, Now));
+            note.cancelled = true;
+            const auto writes = textNote(note, shop(), state, layout, Today, Now);
+            QList<QByteArray> lines = textLines(writes);
+            const qsizetype at = lines.indexOf(QByteArray(layout == NoteLayout::Port ? 5 : 3, ' ')
+                                               + "NOTA CANCELADA");
+            ASSERT_GE(at, 1);
+            EXPECT_EQ(lines.count(lines[at]), 1);
+            // Under the state's line, or under the heading's rule of an open note.
+            EXPECT_EQ(lines[at - 1].trimmed().startsWith("-"), state == OpenNote);
+            if (layout == NoteLayout::Port) {
+                const QByteArray bytes = noteBytes(writes);
+                const qsizetype line = bytes.indexOf("NOTA CANCELADA");
+                const QByteArray wideOn("\x1b\x57\x01", 3);
+                const QByteArray wideOff("\x1b\x57\x00", 3);
+                EXPECT_GT(bytes.lastIndexOf(wideOn, line), bytes.lastIndexOf(wideOff, line))
+                    << "wide letters";
+            }
+            lines.removeAt(at);
+            if (state == OpenNote)
+                lines.removeAt(0);   // the heading's rule
+            EXPECT_EQ(lines, ordinary);
+        }
+    }
+}
+
 TEST_F(PrintingTest, theOrderIsReadWithTheCatalogueNamesAndEveryItem)
 {
     const OrderNote note = readNote(*context);

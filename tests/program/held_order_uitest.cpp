@@ -18,6 +18,7 @@
 #include "shell/main_frame_rules.h"
 #include "startup/integrity.h"
 #include "startup/order_marks.h"
+#include "tests/program/program_prints.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/support/files.h"
@@ -686,12 +687,7 @@ void HeldOrderTest::theNoteIsOfTheOrderWhoseRowsItRead()
     auto& app = f.program.app;
     const QString device = f.printNotesToAFileAndTagsTo(QStringLiteral("Etiquetadora"));
     QVERIFY(!device.isEmpty());
-    app.services.printOrder = [](shell::ProcedureContext& c, QWidget* parent,
-                                 const shell::OrderPrintRequest& r) {
-        if (r.procedure == QLatin1String("MostraRecibo"))
-            return shell::OrderPrintResult{true, {}};
-        return printing::printOrder(c, parent, r);
-    };
+    app.services.printOrder = program_test::programPrints;
     {
         test_support::ShopData shop;
         counterOrder(shop, 141)

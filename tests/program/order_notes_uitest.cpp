@@ -9,6 +9,7 @@
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_queue.h"
 #include "shell/main_frame_rules.h"
+#include "tests/program/program_prints.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "shell/reporting/ui/it_previewer1.h"
 #include "shell/reporting/ui/report_windows.h"
@@ -541,13 +542,7 @@ void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept()
         u.etiquetaImpressora = tagQueue;
     }));
     app.printerName = noteQueue;
-    // The receipt-number window that F4 shows is only taken as shown.
-    app.services.printOrder = [](shell::ProcedureContext& c, QWidget* parent,
-                                 const shell::OrderPrintRequest& r) {
-        if (r.procedure == QLatin1String("MostraRecibo"))
-            return shell::OrderPrintResult{true, {}};
-        return printing::printOrder(c, parent, r);
-    };
+    app.services.printOrder = program_test::programPrints;
     const auto tagsMarked = [&f] {
         int marked = 0;
         for (const auto& item : f.rows(startup::itensTable()))
@@ -701,13 +696,7 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
         u.imprimeEtiqueta = 0;
     }));
     app.printerName = roll ? QString() : queue;
-    // The receipt-number window that F4 shows is only taken as shown.
-    app.services.printOrder = [](shell::ProcedureContext& c, QWidget* parent,
-                                 const shell::OrderPrintRequest& r) {
-        if (r.procedure == QLatin1String("MostraRecibo"))
-            return shell::OrderPrintResult{true, {}};
-        return printing::printOrder(c, parent, r);
-    };
+    app.services.printOrder = program_test::programPrints;
     const auto issued = [&f] {
         return f.rows(startup::servicoTable(), "CHAVE_06").back().reciboEmitido;
     };

@@ -2895,6 +2895,17 @@ void OrderFormTest::aFormReadAgainAfterAnotherStationsSettlingOnlyShowsIt()
     for (const char* name : {"Insert", "Change", "Delete", "Insert:2", "Change:2", "Delete:2",
                              "Cancela"})
         QVERIFY2(!form->button(QString::fromLatin1(name))->isVisible(), name);
+    // One line says why; the keys go to the second copy, or, the order cancelled, to "&Saída".
+    QCOMPARE(labelText(form, "LOC:SomenteLeitura"),
+             cancel ? QStringLiteral("Somente consulta: esta nota foi cancelada em outra estação "
+                                     "por Bia.")
+                    : QStringLiteral("Somente consulta: esta nota foi entregue em outra estação "
+                                     "por Bia."));
+    QVERIFY(form->findChild<QLabel*>(QStringLiteral("LOC:SomenteLeitura"))->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(form->button(
+                     cancel ? QStringLiteral("Saida")
+                            : newOrder ? QStringLiteral("OK:1") : QStringLiteral("OK:2"))));
 
     // The second: nothing opened, asked or stored.
     const QPointer<CadastraServico> stillOpen = form;

@@ -2,7 +2,8 @@
 // change), the payment form or the photo editor in an MDI area that fills the screen, at the
 // screen font given, for the seconds given: for looking at it (and taking a picture of the
 // screen) on a real display. Arguments:
-// [novo|servico|pagamento|editor|sobrepago|devolucao|devolvida|cancelada|semconfig|etiquetas]
+// [novo|servico|pagamento|editor|sobrepago|devolucao|devolvida|cancelada|semconfig|etiquetas|
+// somenteleitura|reaberta|exclusao]
 // [font points, 0 for the default] [seconds]; "sobrepago" shows the order paid above its
 // total, on its payment tab, "devolucao" F11 at the hand-over of that order, with the program's
 // message window asking whether the difference went back to the client, "devolvida" the order
@@ -10,7 +11,10 @@
 // cancelled, "semconfig" F11 on the order of a shop without its settings record, with what the
 // program's message window then says, "etiquetas" F11 on that order opened for a change, its
 // garments' tags still due and the tag printer out of reach, with what the message window says
-// of them.
+// of them; "somenteleitura" the order cancelled at another station while the form held it,
+// the form read only after its F11 (its line saying why), "reaberta" the order handed over and
+// paid, a garment added to it in the form, with what the message window then says, "exclusao"
+// the delete's question of the order, naming its deposit.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/called_procedures.h"
@@ -55,7 +59,8 @@ int main(int argc, char** argv)
     const bool overPaid = which == QLatin1String("sobrepago")
                           || which == QLatin1String("devolucao")
                           || which == QLatin1String("devolvida");
-    if (which == QLatin1String("devolvida")) {
+    // Handed over and paid in full.
+    if (which == QLatin1String("devolvida") || which == QLatin1String("reaberta")) {
         o.baixaServico = 1;
         o.dataEntrega = platform::today();
         o.valorServico = *platform::Decimal<9, 2>::fromRaw(3375);
@@ -122,6 +127,10 @@ int main(int argc, char** argv)
             p.valorParcela = *platform::Decimal<9, 2>::fromRaw(3785);   // 4,10 above 33,75
             p.sinal.clear();
         }
+        if (which == QLatin1String("reaberta")) {
+            p.valorParcela = o.valorPago;   // paid in full at the hand-over
+            p.sinal.clear();
+        }
         std::vector<startup::PagamentoRecord> paid{p};
         if (which == QLatin1String("devolvida")) {
             startup::PagamentoRecord back;
@@ -176,6 +185,43 @@ int main(int argc, char** argv)
             return result;
         };
         finishWithMessagesShown();
+    } else if (which == QLatin1String("somenteleitura")) {
+        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form)
+            QTimer::singleShot(800, form, [&f, form] {
+                (void)order_form_test::atTheOtherStation(
+                    f.program.app, 1234567, [](shell::ProcedureContext& station) {
+                        orders::cancelOrder(station.tables().table(startup::servicoTable()).rec,
+                                            QStringLiteral("Bia"), platform::today());
+                        return startup::TxUpdateSERVICO(station.data(), true) == 0;
+                    });
+                QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+            });
+    } else if (which == QLatin1String("reaberta") || which == QLatin1String("exclusao")) {
+        // The order's number is only taken as shown: what the message window says shows.
+        app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
+                                     const shell::OrderPrintRequest&) {
+            return shell::OrderPrintResult{true, {}};
+        };
+        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
+        app.messages = window.get();
+        if (which == QLatin1String("exclusao")) {
+            f.open(shell::Request::Delete, &o);
+        } else {
+            // Another silk CALCA in the program's item form, as the clerk takes it.
+            f.useProgramItemForm();
+            order_form_test::addColour(f);
+            orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+            if (form)
+                QTimer::singleShot(800, form, [form] {
+                    form->insertGarment();
+                    QTimer::singleShot(800, form, [] {
+                        if (auto* item = test_support::openWindow<orders::CadastraItensServico>())
+                            QTest::keyClick(order_form_test::fillItemForm(item, "CALCA", "1"),
+                                            Qt::Key_F2);
+                    });
+                });
+        }
     } else if (which == QLatin1String("devolucao")) {
         app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
                                      const shell::OrderPrintRequest&) {

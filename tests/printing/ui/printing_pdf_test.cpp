@@ -6,6 +6,7 @@
 #include "printing/note_output.h"
 #include "printing/order_reports.h"
 #include "printing/text_note.h"
+#include "startup/order_marks.h"
 
 #include "tests/printing/labels_fixture.h"
 #include "tests/printing/pdf_checks.h"
@@ -39,6 +40,46 @@ TEST_F(PrintingTest, theGraphicNotePdfShowsTheOrderAndItsBarcode)
     EXPECT_EQ(text.count(QStringLiteral("Promoção de inverno")), 1) << "the messages print once";
     EXPECT_EQ(pdfBarcodes(pdf, program.workFolder.path()),
               QStringList{QStringLiteral("I2/5:0000001234")});
+}
+
+// The second copy of a cancelled order (settled with the cancellation's remark, nothing paid)
+// says "NOTA CANCELADA" beside its "2a. VIA", its bars still read; the ordinary order's copy
+// does not.
+TEST_F(PrintingTest, theSecondCopyOfACancelledOrderSaysItIsCancelled)
+{
+    SKIP_WITHOUT_PDF_TOOLS();
+    {
+        test_support::ShopData shop;
+        order(shop, OrderNumber + 2)
+            .item({QStringLiteral("Camisa"), QStringLiteral("Algodão"), QStringLiteral("Azul")},
+                  "1", "36,10")
+            .amounts("36,10", "0")
+            .delivered(Today)
+            .settled()
+            .remarks(startup::cancelRemark(QStringLiteral("Bia")));
+        ASSERT_TRUE(shop.writeTo(context->data()));
+    }
+    const struct {
+        std::int64_t number;
+        bool cancelled;
+        const char* bars;
+    } cases[] = {{OrderNumber + 2, true, "I2/5:0000001236"},
+                 {OrderNumber, false, "I2/5:0000001234"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const QString pdf = program.workFolder.file(QStringLiteral("segunda_via.pdf"));
+        PaidTotal paid;
+        auto job = makeGraphicNote(*context, {Deliverer, c.number, SecondCopy}, paid);
+        const PdfRun run = runToPdf(*job, pdf, program.workFolder.path());
+        ASSERT_EQ(run.response, RunResponse::Completed) << run.asked.join(u'|').toStdString();
+        keepForLook(pdf, QStringLiteral("segunda_via_%1.pdf").arg(c.number));
+        const QString text = pdfPlainText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("2a. VIA")));
+        EXPECT_EQ(text.count(QStringLiteral("NOTA CANCELADA")), c.cancelled ? 1 : 0);
+        EXPECT_TRUE(text.contains(QStringLiteral("Maria da Conceição")));
+        EXPECT_EQ(pdfBarcodes(pdf, program.workFolder.path()),
+                  QStringList{QString::fromLatin1(c.bars)});
+    }
 }
 
 TEST_F(PrintingTest, theTagCarriesTheNumberInDigitsAndInBars)
