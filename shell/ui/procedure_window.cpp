@@ -546,6 +546,45 @@ void ProcedureWindow::fitHostToControls()
         sub->resize(sub->size() + grow);
 }
 
+void ProcedureWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_enterPressesDefault && isEnter(*event) && pressDefaultButton()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Posted, as a dialog's Enter is handled after its control's: the check of the value the entry
+// gave runs first, and a check that opened a lookup has disabled the window, button and all.
+bool ProcedureWindow::pressDefaultButton()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        focus = focusWidget();   // the window's own, while another window is active
+    if (focus && !m_frame->ownsControl(focus))
+        return false;   // a window with a frame of its own inside this one
+    QPointer<QPushButton> button = qobject_cast<QPushButton*>(focus);
+    if (!button) {
+        const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+        const auto found = std::find_if(buttons.begin(), buttons.end(), [this](QPushButton* b) {
+            return b->isDefault() && b->isVisible() && m_frame->ownsControl(b);
+        });
+        if (found != buttons.end())
+            button = *found;
+    }
+    if (!button)
+        return false;
+    QMetaObject::invokeMethod(
+        button,
+        [button] {
+            if (button && button->isVisible() && button->isEnabled())
+                button->click();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void ProcedureWindow::closeEvent(QCloseEvent* event)
 {
     event->setAccepted(closeProcedure());
