@@ -9,13 +9,15 @@
 // picks a remembered text from a field's list of earlier texts saves nothing: the client form
 // and a fabric's form stay open with the text, and the clerk's own Enter next saves it. In the
 // frame's windows that are no forms, Enter in the field typed presses the default button they
-// show ("OK", "&Sim").
+// show ("OK", "&Sim"). "Temas", maximized, keeps the clerk's keys on its button when "3-Ativa"
+// puts the first style of the run on, and when "2-Desativa" takes it off.
 #include "orders/ui/muda_entregador.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "registers/ui/cadastra_clientes.h"
 #include "registers/ui/lookup_entregador.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
 #include "shell/mainframe/ui/meu_papel_parede.h"
+#include "shell/mainframe/ui/temas.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -23,12 +25,15 @@
 #include "platform/picture/picture.h"
 #include "shell/auto_complete.h"
 #include "shell/reporting/report_range.h"
+#include "shell/style_choice.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/preco.h"
 #include "startup/tables/tecido.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -135,6 +140,7 @@ private slots:
     void aClosedWindowGivesTheKeysBackToTheWindowTheClerkWasIn();
     void anEnterPickingARememberedTextSavesNothing();
     void enterPressesTheDefaultButtonOfTheFramesWindows();
+    void temasTakesTheKeysOnceTheFirstStyleIsOn();
 };
 
 // F11 on the order browse opens "Muda Entregador". "Sim" after deliverer 1 typed makes it the
@@ -611,6 +617,90 @@ void KeyboardGapsX11Test::enterPressesTheDefaultButtonOfTheFramesWindows()
                 held != QString::fromUtf8(c.wanted))
                 wrong << name + QStringLiteral(": \"%1\" after Enter").arg(held);
         }
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// A style sheet in the styles folder, chosen and off as the run starts. "Temas" by "F-Saída" ›
+// "5-Ferramentas" › "2", maximized by its title bar's button, as the windows of a counter often
+// are. Each row: Tab to its button and Space; the style is on or off as the button says, the
+// focus is still on the button, and the next Tab goes on to the next control of "Temas". Last,
+// Alt+I ("S&im") closes the window.
+void KeyboardGapsX11Test::temasTakesTheKeysOnceTheFirstStyleIsOn()
+{
+    struct Case {
+        const char* name;
+        const char* button;
+        bool styled;          // after the press
+        const char* next;     // the control Tab then reaches
+    };
+    const Case cases[] = {
+        {"3-Ativa, the first style of the run", "Tema3", true, "OkButton"},
+        {"2-Desativa", "Tema2", false, "Tema3"},
+        {"3-Ativa again", "Tema3", true, "OkButton"},
+    };
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    const QString styles = shell::stylesFolderPath(shop.program);
+    QVERIFY(QDir().mkpath(styles));
+    const QString sheet = QDir(styles).filePath(QStringLiteral("azul.qss"));
+    {
+        QFile file(sheet);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("QPushButton { color: navy; }");
+    }
+    platform::ini::IniFile kit(shell::stylesIniPath(shop.program));
+    QVERIFY(kit.setValue(shell::StylesKitSection, QStringLiteral("Theme"), sheet));
+    QVERIFY(kit.setValue(shell::StylesKitSection, QStringLiteral("Enabled"), QStringLiteral("0")));
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        clerk.waitUntil(QStringLiteral("the frame with the keys"), &Clerk::frameUp);
+        clerk.input.altKey("f");
+        clerk.input.key("5");
+        clerk.input.key("2");
+        const auto temas = [] { return Clerk::open<shell::Temas>(); };
+        clerk.waitUntil(QStringLiteral("Temas with the keys"), [temas] {
+            return Clerk::hasTheKeys(temas()) && Clerk::frameUp();
+        });
+        clerk.click([temas] { return Clerk::titleButtonOf(temas(), QStyle::SC_TitleBarMaxButton); });
+        clerk.waitUntil(QStringLiteral("Temas maximized, with the keys"), [temas] {
+            auto* sub = temas() ? qobject_cast<QMdiSubWindow*>(temas()->parentWidget()) : nullptr;
+            return sub && sub->isMaximized() && Clerk::hasTheKeys(temas()) && Clerk::frameUp();
+        });
+        const auto focusName = [] {
+            return Clerk::focus() ? Clerk::focus()->objectName() : QStringLiteral("nothing");
+        };
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            const QString button = QString::fromLatin1(c.button);
+            for (int tabs = 0; clerk.gui(focusName) != button; ++tabs) {
+                if (tabs == 6) {
+                    clerk.waitUntil(name + QStringLiteral(": its button reached by Tab"),
+                                    [focusName, button] { return focusName() == button; }, 0);
+                    break;
+                }
+                const QString before = clerk.gui(focusName);
+                clerk.input.key("Tab");
+                clerk.waitUntil(name + QStringLiteral(": the focus moved by Tab"),
+                                [focusName, before] { return focusName() != before; });
+            }
+            clerk.keyHandled("space");
+            clerk.waitUntil(name + QStringLiteral(": the style as the button says"), [&c] {
+                return qApp->styleSheet().isEmpty() != c.styled;
+            });
+            if (const QString focus = clerk.gui(focusName); focus != button)
+                wrong << name + QStringLiteral(": the focus went to %1").arg(focus);
+            clerk.keyHandled("Tab");
+            const QString next = QString::fromLatin1(c.next);
+            if (const auto [focus, keys] = clerk.gui([focusName, temas] {
+                    return std::pair(focusName(), Clerk::hasTheKeys(temas()));
+                });
+                focus != next || !keys)
+                wrong << name + QStringLiteral(": Tab then went to %1, not %2").arg(focus, next);
+        }
+        clerk.input.altKey("i");
+        clerk.waitUntil(QStringLiteral("Temas closed by Alt+I"), [] {
+            return Clerk::ended<shell::Temas>() && Clerk::frameUp();
+        });
     });
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
