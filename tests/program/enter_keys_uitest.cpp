@@ -236,7 +236,7 @@ void EnterKeysTest::anEnterPickingARememberedTextSavesNothing()
     Counter c;
     QVERIFY(c.written && c.active);
     shell::rememberEntry(c.program.app, row.procedure, row.control, row.remembered);
-    QLineEdit* entry = row.open(c);
+    const QPointer<QLineEdit> entry = row.open(c);
     QVERIFY(entry);
     const QPointer<ProcedureWindow> window = windowOf(entry);
     QVERIFY(window);
@@ -249,8 +249,8 @@ void EnterKeysTest::anEnterPickingARememberedTextSavesNothing()
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     settle();
-    QCOMPARE(entry->text(), row.remembered);
     QCOMPARE(openOrEnded(window), QStringLiteral("open"));
+    QCOMPARE(entry->text(), row.remembered);
     QCOMPARE(row.held(c), row.afterPick);
     QCOMPARE(c.program.sink.texts(), std::vector<QString>{});
 
