@@ -4,12 +4,14 @@
 // their windows open, nothing stored and nothing run; the clerk's own Enter next does what Enter
 // does there. In the windows of the frame that are no forms, Enter in the field the clerk typed
 // in presses the default button the window shows ("OK", "&Sim"), as in a dialog: what the
-// button does is done, and the window closes.
+// button does is done, and the window closes; a walk over every procedure of the program finds
+// no such window where Enter presses nothing.
 #include "orders/ui/muda_entregador.h"
 #include "program/procedures.h"
 #include "registers/ui/cadastra_clientes.h"
 #include "registers/ui/catalogue_form.h"
 #include "registers/ui/reajusta_precos.h"
+#include "shell/frames/ui/form_window.h"
 #include "shell/mainframe/ui/meu_papel_parede.h"
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/it_previewer1.h"
@@ -163,6 +165,7 @@ private slots:
     void anEnterPickingARememberedTextSavesNothing();
     void enterPressesTheDefaultButtonOfAWindowThatIsNoForm_data();
     void enterPressesTheDefaultButtonOfAWindowThatIsNoForm();
+    void everyWindowThatIsNoFormTakesEnterOnItsDefaultButton();
 };
 
 // A row: the history of one entry, the window it is in opened as the clerk opens it, and what the
@@ -332,6 +335,66 @@ void EnterKeysTest::enterPressesTheDefaultButtonOfAWindowThatIsNoForm()
     QTest::keyClick(entry, Qt::Key_Return);
     QTRY_COMPARE(row.held(c), row.wanted);
     QTRY_COMPARE(openOrEnded(window), QStringLiteral("ended"));
+}
+
+// The walk: every procedure of the program started by its name as the menu starts it; in each
+// window of the frame that is no form nor browse and shows a default button, Enter where the
+// focus is as it opens presses that button (a button with the focus presses itself). The press
+// is seen and held back, so no window does its work. Lists the windows where Enter pressed
+// nothing.
+void EnterKeysTest::everyWindowThatIsNoFormTakesEnterOnItsDefaultButton()
+{
+    Counter c;
+    QVERIFY(c.written && c.active);
+    // What a window asks as it opens (a printer, a file) is left by "Cancela".
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    dialogs.start(10);
+    QStringList names;
+    for (const auto& [name, make] : c.program.app.services.procedures)
+        names << name;
+    QStringList missed;
+    QStringList walked;
+    for (const QString& name : names) {
+        c.program.sink.shown.clear();
+        QWidget* started = shell::startNamedProcedure(c.menu, name, &c.area);
+        const QPointer<ProcedureWindow> window = qobject_cast<ProcedureWindow*>(started);
+        settle();
+        const bool plain = window && !window->isClosed() && window->isVisible()
+            && !qobject_cast<shell::frames::FormWindow*>(window.data())
+            && !qobject_cast<BrowseWindow*>(window.data());
+        QPushButton* button = nullptr;
+        for (QPushButton* b : plain ? window->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (b->isDefault() && b->isVisible() && b->isEnabled() && window->frame().ownsControl(b))
+                button = b;
+        QWidget* focus = plain ? window->focusWidget() : nullptr;
+        if (auto* focused = qobject_cast<QPushButton*>(focus))
+            button = focused;
+        if (button && focus) {
+            walked << name;
+            bool pressed = false;
+            // Seen as it is pressed, and its click held back.
+            const auto seen = QObject::connect(button, &QAbstractButton::pressed, [&pressed, button] {
+                pressed = true;
+                button->blockSignals(true);
+            });
+            QTest::keyClick(focus, Qt::Key_Return);
+            settle();
+            QObject::disconnect(seen);
+            if (window)
+                button->blockSignals(false);
+            if (!pressed)
+                missed << QStringLiteral("%1: Enter on %2 pressed nothing")
+                              .arg(name, focus->objectName());
+        }
+        test_support::closeAreaWindows(c.area);
+    }
+    qInfo().noquote() << QStringLiteral("walked:") << walked.join(QStringLiteral(", "));
+    QVERIFY2(walked.size() >= 10, qPrintable(QStringLiteral("only %1 windows walked").arg(walked.size())));
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QLatin1Char('\n'))));
 }
 
 UI_TEST_CLASS(EnterKeysTest)
