@@ -229,10 +229,11 @@ protected:
     bool closingWithFrame() const { return m_closingWithFrame; }
     // A toolbar code for this window.
     virtual void onToolbar(int /*code*/) {}
-    // Enter that no control of the window takes (an entry gives its value and lets it go on)
-    // presses the button that has the focus, else the window's default button ("OK", "&Sim"),
-    // as in a dialog: inside the frame a window is none, and Qt would press nothing. On unless
-    // the window turns it off (a form whose Enter only gives a field's value).
+    // In a window that shows a default button ("OK", "&Sim"), Enter that no control takes (an
+    // entry gives its value and lets it go on) presses the button that has the focus, else the
+    // default one, as in a dialog: inside the frame a window is none, and Qt would press
+    // nothing. On unless the window turns it off (a form whose Enter only gives a field's
+    // value).
     void setEnterPressesDefault(bool presses) { m_enterPressesDefault = presses; }
 
     bool event(QEvent* event) override;

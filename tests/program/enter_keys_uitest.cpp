@@ -371,7 +371,7 @@ void EnterKeysTest::everyWindowThatIsNoFormTakesEnterOnItsDefaultButton()
             if (b->isDefault() && b->isVisible() && b->isEnabled() && window->frame().ownsControl(b))
                 button = b;
         QWidget* focus = plain ? window->focusWidget() : nullptr;
-        if (auto* focused = qobject_cast<QPushButton*>(focus))
+        if (auto* focused = qobject_cast<QPushButton*>(focus); focused && button)
             button = focused;
         if (button && focus) {
             walked << name;
