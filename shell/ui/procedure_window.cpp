@@ -556,7 +556,7 @@ void ProcedureWindow::keyPressEvent(QKeyEvent* event)
 }
 
 // Only a window that shows a default button takes Enter so: elsewhere (the order form, a
-// browse) an Enter no control took does nothing, as it always did. Posted, as a dialog's Enter
+// browse) an Enter no control took does nothing. Posted, as a dialog's Enter
 // is handled after its control's: the check of the value the entry gave runs first, and a check
 // that opened a lookup has disabled the window, button and all.
 bool ProcedureWindow::pressDefaultButton()
