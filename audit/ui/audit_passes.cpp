@@ -176,7 +176,6 @@ RangCleanAudit::RangCleanAudit(shell::ProcedureContext& context)
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, [this] { finish(shell::Response::Cancelled); });
     connect(ok, &QPushButton::clicked, this, &RangCleanAudit::pressOk);
-    connect(m_cutDate, &QLineEdit::returnPressed, this, &RangCleanAudit::pressOk);
 }
 
 void RangCleanAudit::onOpened()

@@ -1,7 +1,9 @@
-// The gamma, contrast and size dialogs of the photo editor.
+// The gamma, contrast and size dialogs of the photo editor, and the boxes their values are
+// typed in.
 #include "orders/ui/photo_dialogs.h"
 
-#include "orders/ui/gamma_spin_box.h"
+#include "orders/photo_values.h"
+#include "orders/ui/photo_value_box.h"
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/procedure_window.h"
@@ -10,13 +12,16 @@
 #include "ui_window_gamma.h"
 
 #include <QApplication>
-#include <QLocale>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace orders {
 
@@ -28,8 +33,23 @@ using startup::MessageButton;
 const char* const CancelTip = "Cancel Operation";
 const char* const AcceptTip = "Accept Operation";
 
+constexpr double GammaLowest = 0.1;
+constexpr double GammaHighest = 5.0;
+
+bool outside(double value, double lowest, double highest)
+{
+    return value < lowest - 1e-9 || value > highest + 1e-9;
+}
+
+// The box focused with its text selected: what the clerk types replaces it.
+void focusToTypeOver(PhotoValueBox& box)
+{
+    box.setFocus();
+    box.selectAll();
+}
+
 // The dialogs' frame: procedure name (position memory, procedure queue, help tips), the
-// buttons' icons and tips, and the one message they show when OK finds a value out of range.
+// buttons' icons and tips, and the messages they show when OK finds a value it cannot take.
 class PhotoDialog : public shell::ProcedureWindow {
 public:
     PhotoDialog(shell::ProcedureContext& context, const QString& name, PhotoAdjustValues& values)
@@ -49,12 +69,28 @@ protected:
         connect(ok, &QPushButton::clicked, this, [this] { onOk(); });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
     }
-    // False after telling the user; the dialog then stays open with what was typed.
-    bool refuse(const QString& text)
+    // Tells the user; the dialog then stays open with what was typed, the focus on `box`.
+    void refuse(const QString& text, PhotoValueBox& box)
     {
         app().messages->show({text, QStringLiteral("Aviso"), startup::MessageIcon::Question,
                               {MessageButton::Ok}, MessageButton::Ok});
-        return false;
+        focusToTypeOver(box);
+    }
+    // The values of the boxes (each with its label) as the window takes them. The first text
+    // that is no value is refused, named, and nothing is taken.
+    std::optional<std::vector<double>> read(
+        const std::vector<std::pair<PhotoValueBox*, QString>>& boxes)
+    {
+        std::vector<double> values;
+        for (const auto& [box, label] : boxes) {
+            const auto typed = box->typed();
+            if (!typed) {
+                refuse(photoValueRefusal(label, box->text(), box->picture()), *box);
+                return std::nullopt;
+            }
+            values.push_back(*typed);
+        }
+        return values;
     }
     virtual void onOk() = 0;
 
@@ -69,25 +105,34 @@ public:
     {
         m_ui->setupUi(this);
         shell::applyControlNames(this);
+        m_ui->GLO_Valor->setSteps(0.1, GammaLowest, GammaHighest);
         m_ui->GLO_Valor->setValue(values.valor);
         setUpButtons(m_ui->OkButton, m_ui->CancelButton, false);
-        connect(m_ui->GLO_Valor, &QDoubleSpinBox::valueChanged, this,
-                [this](double value) { m_values.valor = value; });
-        m_ui->GLO_Valor->setFocus();
+        focusToTypeOver(*m_ui->GLO_Valor);
     }
 
 private:
     void onOk() override
     {
-        GammaSpinBox& box = *m_ui->GLO_Valor;
-        box.interpretText();   // a typed value out of the box's range goes back first
-        m_values.valor = box.value();
-        if (m_values.valor < GammaSpinBox::Lowest - 1e-9
-            || m_values.valor > GammaSpinBox::Highest + 1e-9) {
-            refuse(QStringLiteral("Informe um valor entre 0.1 e 5"));
-            box.setFocus();
+        PhotoValueBox& box = *m_ui->GLO_Valor;
+        const auto typed = read({{&box, QString()}});
+        if (!typed)
+            return;
+        const double gamma = typed->front();
+        // A value typed out of the range is refused by the box itself: it beeps and shows the
+        // value it held again. The value it was given (the level a contrast dialog left, 0 at
+        // first) is shown as it is, and OK tells the range.
+        if (gamma != box.value() && outside(gamma, GammaLowest, GammaHighest)) {
+            QApplication::beep();
+            box.setValue(box.value());
+            focusToTypeOver(box);
             return;
         }
+        if (outside(gamma, GammaLowest, GammaHighest)) {
+            refuse(QStringLiteral("Informe um valor entre 0.1 e 5"), box);
+            return;
+        }
+        m_values.valor = gamma;
         finish(Response::Completed);
     }
 
@@ -108,21 +153,24 @@ public:
         m_ui->GLO_Valor->setValue(0);
         m_ui->GLO_Scanner_valor->setValue(50);
         setUpButtons(m_ui->OkButton, m_ui->CancelButton, false);
-        connect(m_ui->GLO_Valor, &QSpinBox::valueChanged, this,
-                [this](int value) { m_values.valor = value; });
-        connect(m_ui->GLO_Scanner_valor, &QSpinBox::valueChanged, this,
-                [this](int value) { m_values.scannerValor = value; });
-        m_ui->GLO_Valor->setFocus();
+        focusToTypeOver(*m_ui->GLO_Valor);
     }
 
 private:
     void onOk() override
     {
-        const auto outside = [](double v) { return v < 0 || v > 100; };
-        if (outside(m_values.valor) || outside(m_values.scannerValor)) {
-            refuse(QStringLiteral("Informe um valor entre 0 e 100"));
+        const auto typed = read({{m_ui->GLO_Valor, QStringLiteral("Nível")},
+                                 {m_ui->GLO_Scanner_valor, QStringLiteral("Contraste")}});
+        if (!typed)
+            return;
+        const auto [level, contrast] = std::pair((*typed)[0], (*typed)[1]);
+        if (outside(level, 0, 100) || outside(contrast, 0, 100)) {
+            refuse(QStringLiteral("Informe um valor entre 0 e 100"),
+                   outside(level, 0, 100) ? *m_ui->GLO_Valor : *m_ui->GLO_Scanner_valor);
             return;
         }
+        m_values.valor = level;
+        m_values.scannerValor = static_cast<std::int32_t>(contrast);
         finish(Response::Completed);
     }
 
@@ -140,20 +188,24 @@ public:
         m_ui->GLO_Width->setValue(values.width);
         m_ui->GLO_Height->setValue(values.height);
         setUpButtons(m_ui->OkButton, m_ui->CancelButton, true);
-        connect(m_ui->GLO_Width, &QSpinBox::valueChanged, this,
-                [this](int value) { m_values.width = value; });
-        connect(m_ui->GLO_Height, &QSpinBox::valueChanged, this,
-                [this](int value) { m_values.height = value; });
-        m_ui->GLO_Width->setFocus();
+        focusToTypeOver(*m_ui->GLO_Width);
     }
 
 private:
     void onOk() override
     {
-        if (m_values.width == 0 || m_values.height == 0) {
-            refuse(QStringLiteral("Informe um valor diferente de zero"));
+        const auto typed = read({{m_ui->GLO_Width, QStringLiteral("Largura")},
+                                 {m_ui->GLO_Height, QStringLiteral("Altura")}});
+        if (!typed)
+            return;
+        const auto [width, height] = std::pair((*typed)[0], (*typed)[1]);
+        if (width == 0 || height == 0) {
+            refuse(QStringLiteral("Informe um valor diferente de zero"),
+                   width == 0 ? *m_ui->GLO_Width : *m_ui->GLO_Height);
             return;
         }
+        m_values.width = static_cast<std::int32_t>(width);
+        m_values.height = static_cast<std::int32_t>(height);
         finish(Response::Completed);
     }
 
@@ -162,46 +214,58 @@ private:
 
 } // namespace
 
-GammaSpinBox::GammaSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
+PhotoValueBox::PhotoValueBox(QWidget* parent) : QAbstractSpinBox(parent)
 {
-    setLocale(QLocale::c());   // "0.1 a 5", as the dialog asks
-    setDecimals(1);
-    setSingleStep(0.1);
-    setRange(0, 999.9);        // shows the value it is given; typing is held to 0.1 .. 5
-    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setValue(0);
 }
 
-void GammaSpinBox::stepBy(int steps)
+void PhotoValueBox::setPicture(const QString& picture)
 {
-    const double from = std::clamp(value(), Lowest, Highest);
-    const double to = value() < Lowest && steps > 0 ? Lowest : from + steps * singleStep();
-    setValue(std::clamp(std::round(to * 10) / 10, Lowest, Highest));
+    m_picture = picture;
+    setValue(m_value);
+}
+
+void PhotoValueBox::setSteps(double step, double lowest, double highest)
+{
+    m_step = step;
+    m_lowest = lowest;
+    m_highest = highest;
+}
+
+void PhotoValueBox::setValue(double value)
+{
+    m_value = value;
+    lineEdit()->setText(showPhotoValue(m_picture, value));
+}
+
+std::optional<double> PhotoValueBox::typed() const
+{
+    return readPhotoValue(m_picture, text());
+}
+
+// From a value below the range the first step up is the lowest; a text that is no value
+// steps from the value held.
+void PhotoValueBox::stepBy(int steps)
+{
+    if (m_step <= 0)
+        return;
+    const double from = typed().value_or(m_value);
+    const double to = from < m_lowest && steps > 0
+        ? m_lowest
+        : std::clamp(from, m_lowest, m_highest) + steps * m_step;
+    setValue(std::clamp(std::round(to / m_step) * m_step, m_lowest, m_highest));
     selectAll();
 }
 
-QValidator::State GammaSpinBox::validate(QString& text, int& pos) const
+QAbstractSpinBox::StepEnabled PhotoValueBox::stepEnabled() const
 {
-    const QValidator::State state = QDoubleSpinBox::validate(text, pos);
-    if (state != QValidator::Acceptable)
-        return state;
-    const double typed = valueFromText(text);
-    if (typed == value())
-        return state;   // the value it was given, in range or not
-    return typed < Lowest - 1e-9 || typed > Highest + 1e-9 ? QValidator::Intermediate : state;
-}
-
-void GammaSpinBox::fixup(QString& text) const
-{
-    QApplication::beep();
-    text = textFromValue(value());
-}
-
-QAbstractSpinBox::StepEnabled GammaSpinBox::stepEnabled() const
-{
+    if (m_step <= 0 || isReadOnly())
+        return StepNone;
+    const double now = typed().value_or(m_value);
     StepEnabled enabled = StepNone;
-    if (value() < Highest - 1e-9)
+    if (now < m_highest - 1e-9)
         enabled |= StepUpEnabled;
-    if (value() > Lowest + 1e-9)
+    if (now > m_lowest + 1e-9)
         enabled |= StepDownEnabled;
     return enabled;
 }

@@ -26,9 +26,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -78,35 +76,6 @@ void keepThreeLinesHigh(QPlainTextEdit* text)
     new ThreeLinesHigh(text);
 }
 
-// Enter in one of the form's entries presses OK, as in the other forms, unless Enter moves to
-// the next field. The press goes after the entry has handled the key (its value taken); an
-// Enter that chose a text of the entry's history list reaches the entry from the list, past
-// this filter, and saves nothing.
-class EnterPressesOk final : public QObject {
-public:
-    EnterPressesOk(shell::AppState& app, QPushButton* ok, QObject* parent)
-        : QObject(parent), m_app(app), m_ok(ok)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !m_app.enterAsTab
-            && m_ok && m_ok->isEnabled())
-            QMetaObject::invokeMethod(m_ok, &QAbstractButton::click, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    shell::AppState& m_app;
-    QPointer<QPushButton> m_ok;
-};
-
 startup::ClientesRecord clientOf(const tables::TableInstance& clientes)
 {
     startup::ClientesRecord client;
@@ -151,6 +120,8 @@ CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* pa
                  parent),
       m_ui(std::make_unique<Ui::CadastraClientes>())
 {
+    // Enter in a field presses OK, as in the other registers' forms.
+    setEnterPressesDefault(true);
     // The postal-code tables go with the form, created when missing; nothing here reads them.
     useTable(startup::cepTable());
     useTable(startup::cepBaiTable());
@@ -362,13 +333,10 @@ void CadastraClientes::recordShown()
 void CadastraClientes::onOpened()
 {
     FormWindow::onOpened();
-    auto* enter = new EnterPressesOk(app(), okButton(), this);
     QWidget* lastField = nullptr;
     for (QWidget* w = m_sheet->nextInFocusChain(); w && w != m_sheet; w = w->nextInFocusChain()) {
         if (!m_sheet->isAncestorOf(w))
             continue;
-        if (qobject_cast<QLineEdit*>(w))
-            w->installEventFilter(enter);
         if (w->focusPolicy() & Qt::TabFocus)
             lastField = w;
     }

@@ -4,7 +4,6 @@
 #include "shell/app_state.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +23,9 @@ RegisterForm::RegisterForm(shell::ProcedureContext& context, frames::FormWindowS
                            std::function<bool()> mayInsert, QWidget* parent)
     : FormWindow(context, std::move(settings), parent), m_mayInsert(std::move(mayInsert))
 {
+    // Enter in a field presses OK, as in a dialog, once the field has given its value (a price
+    // typed last is derived first).
+    setEnterPressesDefault(true);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
@@ -50,14 +52,6 @@ void RegisterForm::onOpened()
     // Without the right the bar offers no "&Inclui" (its hot key goes with it).
     if (QPushButton* insert = barInsertButton())
         insert->setVisible(mayInsert());
-    // Enter in an entry presses OK, as in a dialog (unless Enter moves to the next field); after
-    // the entry has taken its value, so a price typed last is derived first.
-    for (auto* entry : findChildren<QLineEdit*>()) {
-        connect(entry, &QLineEdit::returnPressed, this, [this] {
-            if (!app().enterAsTab && okButton()->isEnabled())
-                pressOk();
-        }, Qt::QueuedConnection);
-    }
 }
 
 void RegisterForm::insertIfAllowed()

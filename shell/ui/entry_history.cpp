@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <optional>
+
 namespace shell {
 
 namespace {
@@ -27,6 +29,26 @@ bool isEnter(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
+
+// Keeps one key event at the widget it was sent to: an ignored key would otherwise go on to the
+// widgets around it, up to the window, whose default button takes Enter.
+class KeptAtReceiver final : public QObject {
+public:
+    KeptAtReceiver(const QObject* receiver, const QEvent* key) : m_receiver(receiver), m_key(key)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event == m_key && watched != m_receiver;
+    }
+
+private:
+    const QObject* m_receiver;
+    const QEvent* m_key;
+};
 
 // The list of earlier texts covers no other control of its window: it opens below its entry as
 // usual when nothing there takes the focus, otherwise beside the entry, above it, or beside the
@@ -61,12 +83,19 @@ protected:
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            // Enter on the list takes the name highlighted there (the list has put it in the
-            // entry already) and reaches the entry: it gives the field's value as Enter in the
-            // field does.
+            // Enter on the list reaches the entry: it gives the field's value as Enter in the
+            // field does (or moves on, where Enter moves to the next field). Where it takes the
+            // name highlighted there (the list has put it in the entry already) it goes no
+            // further: the person chose a text, and the window's default button ("OK" of a
+            // form, "&Sim") is not pressed by it. With nothing highlighted it is the Enter of
+            // what the person typed, as if the list were not there.
             if (m_popup->isVisible() && m_entry && isEnter(*static_cast<QKeyEvent*>(event))) {
                 if (event->type() == QEvent::KeyPress) {
+                    const bool picked = m_popup->currentIndex().isValid();
                     m_popup->hide();
+                    std::optional<KeptAtReceiver> kept;
+                    if (picked)
+                        kept.emplace(m_entry, event);
                     QCoreApplication::sendEvent(m_entry, event);
                 }
                 return true;

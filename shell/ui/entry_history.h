@@ -16,7 +16,8 @@ struct AppState;
 
 // Offers the history of `control` (the control's name with a leading "?": "?GLO:Login") of
 // `procedure` in `entry`, newest first, as the user types. Enter on the list takes the name
-// highlighted there and gives the field's value, as Enter in the entry does.
+// highlighted there and gives the field's value, as Enter in the entry does; it presses no
+// button of the window (a form's "OK" saves only on an Enter of the person's own in the field).
 void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit* entry,
                        const QString& control);
 

@@ -546,6 +546,44 @@ void ProcedureWindow::fitHostToControls()
         sub->resize(sub->size() + grow);
 }
 
+void ProcedureWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_enterPressesDefault && isEnter(*event) && pressDefaultButton()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Only a window that shows a default button takes Enter so: elsewhere (the order form, a
+// browse) an Enter no control took does nothing. Posted, as a dialog's Enter
+// is handled after its control's: the check of the value the entry gave runs first, and a check
+// that opened a lookup has disabled the window, button and all.
+bool ProcedureWindow::pressDefaultButton()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        focus = focusWidget();   // the window's own, while another window is active
+    if (focus && !m_frame->ownsControl(focus))
+        return false;   // a window with a frame of its own inside this one
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    const auto found = std::find_if(buttons.begin(), buttons.end(), [this](QPushButton* b) {
+        return b->isDefault() && b->isVisible() && m_frame->ownsControl(b);
+    });
+    if (found == buttons.end())
+        return false;
+    auto* focusedButton = qobject_cast<QPushButton*>(focus);
+    const QPointer<QPushButton> button = focusedButton ? focusedButton : *found;
+    QMetaObject::invokeMethod(
+        button,
+        [button] {
+            if (button && button->isVisible() && button->isEnabled())
+                button->click();
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void ProcedureWindow::closeEvent(QCloseEvent* event)
 {
     event->setAccepted(closeProcedure());

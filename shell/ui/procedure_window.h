@@ -19,6 +19,7 @@
 class QCloseEvent;
 class QContextMenuEvent;
 class QDialog;
+class QKeyEvent;
 class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
@@ -228,9 +229,16 @@ protected:
     bool closingWithFrame() const { return m_closingWithFrame; }
     // A toolbar code for this window.
     virtual void onToolbar(int /*code*/) {}
+    // In a window that shows a default button ("OK", "&Sim"), Enter that no control takes (an
+    // entry gives its value and lets it go on) presses the button that has the focus, else the
+    // default one, as in a dialog: inside the frame a window is none, and Qt would press
+    // nothing. On unless the window turns it off (a form whose Enter only gives a field's
+    // value).
+    void setEnterPressesDefault(bool presses) { m_enterPressesDefault = presses; }
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class ProcedureDialogHost;
@@ -240,6 +248,7 @@ private:
     QMdiSubWindow* subWindow() const;
     // The closing steps of a window that never opened; `accessDenied` tells the operator why.
     void endBeforeOpening(bool accessDenied);
+    bool pressDefaultButton();
 
     std::shared_ptr<ProcedureContext> m_ownContext;   // first: let go after everything else
     std::unique_ptr<ProcedureFrame> m_frame;
@@ -248,6 +257,7 @@ private:
     int m_navigation = 0;
     bool m_finishing = false;
     bool m_closingWithFrame = false;
+    bool m_enterPressesDefault = true;
 };
 
 } // namespace shell

@@ -9,8 +9,11 @@
 // opened it. "8-Aumenta/Diminui" asks the new size in its own titled window: a size typed and
 // left by "Cancela" or Escape leaves the photo as it was, stored so; by OK the photo is stored at
 // the size typed. In "2-Ajusta Cores" and "7-Efeitos" › "2-Contraste" a value typed and
-// Enter, or Alt+O ("&OK"), takes the value, as "OK" clicked does. "7-Aparar" › "1-Cortar" with
-// no area marked says that one is needed and cuts nothing.
+// Enter, or Alt+O ("&OK"), takes the value, as "OK" clicked does, and the photo takes it: a
+// decimal comma as the clerk types it ("0,5"), and a text the entry cannot read is refused by
+// name, the photo left as it was. "7-Aparar" › "1-Cortar" with no area marked says that one is
+// needed and cuts nothing.
+#include "orders/ui/picture_editor.h"
 #include "orders/ui/scanner_editor.h"
 #include "platform/tables/typed.h"
 #include "printing/ui/mostra_recibo.h"
@@ -20,6 +23,7 @@
 
 #include <QBuffer>
 #include <cmath>
+#include <optional>
 #include <vector>
 #include <QAbstractSpinBox>
 #include <QImage>
@@ -33,11 +37,12 @@ using orders::CadastraServico;
 using orders::Scanner_editor;
 using x11_clerk::Clerk;
 
-// A blue photo 40 wide and 20 high, as the garment keeps it.
+// A photo 40 wide and 20 high in a middle blue (which a gamma or a light changes), as the
+// garment keeps it.
 QByteArray widePhoto()
 {
     QImage photo(40, 20, QImage::Format_RGB32);
-    photo.fill(Qt::blue);
+    photo.fill(QColor(60, 120, 200));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -91,7 +96,7 @@ QWidget* sizeWindowButton(const char* caption)
     return nullptr;
 }
 
-// The order on file whose garment has the blue photo.
+// The order on file whose garment has the photo.
 x11_clerk::Shop shopWithPhoto()
 {
     const platform::DayNumber today = platform::today();
@@ -301,8 +306,10 @@ void PhotoEditorX11Test::onlyOkOfTheSizeWindowChangesThePhoto()
 }
 
 // Each of the two adjusting windows, opened from the editor's own menu by its keys, a value typed
-// in its first entry over what it shows, then Enter or Alt+O: the window closes by OK and the
-// value typed is the one kept (a "Cancela" gives the value back as it was).
+// in its first entry over what it shows, then Enter or Alt+O: the window closes by OK, the value
+// typed is the one kept and the photo is changed by it. A text the entry cannot read ("0,5" for
+// the whole-number level) is refused by a message naming the field; Enter answers it, the window
+// still shows the text, and Escape leaves it: the value kept and the photo are as they were.
 void PhotoEditorX11Test::enterOrAltOInTheAdjustWindowsTakesTheValueTyped()
 {
     struct Case {
@@ -311,12 +318,16 @@ void PhotoEditorX11Test::enterOrAltOInTheAdjustWindowsTakesTheValueTyped()
         std::vector<const char*> keys;   // after Alt+A
         const char* typed;
         bool enter;                  // else Alt+O
+        std::optional<double> kept;  // nullopt: refused
     };
     const Case cases[] = {
-        {"Ajusta Cores, Enter", "Ajusta Cores", {"2"}, "3", true},
-        {"Ajusta Cores, Alt+O", "Ajusta Cores", {"2"}, "2", false},
-        {"Contraste, Enter", "Contraste", {"7", "2"}, "30", true},
-        {"Contraste, Alt+O", "Contraste", {"7", "2"}, "40", false},
+        {"Ajusta Cores, Enter", "Ajusta Cores", {"2"}, "3", true, 3.0},
+        {"Ajusta Cores, Alt+O", "Ajusta Cores", {"2"}, "2", false, 2.0},
+        {"Ajusta Cores, 0,5 and Enter", "Ajusta Cores", {"2"}, "0,5", true, 0.5},
+        {"Ajusta Cores, 2,5 and Alt+O", "Ajusta Cores", {"2"}, "2,5", false, 2.5},
+        {"Contraste, Enter", "Contraste", {"7", "2"}, "30", true, 30.0},
+        {"Contraste, Alt+O", "Contraste", {"7", "2"}, "40", false, 40.0},
+        {"Contraste, 0,5 and Enter", "Contraste", {"7", "2"}, "0,5", true, std::nullopt},
     };
     x11_clerk::Shop shop = shopWithPhoto();
     QVERIFY(shop.written);
@@ -326,34 +337,62 @@ void PhotoEditorX11Test::enterOrAltOInTheAdjustWindowsTakesTheValueTyped()
         for (const Case& c : cases) {
             const QString name = QString::fromUtf8(c.name);
             const QString title = QString::fromUtf8(c.title);
+            const QImage before = clerk.gui([] { return editor()->editor().picture(); });
+            const double keptBefore = clerk.gui([] { return Scanner_editor::adjustValues().valor; });
             clerk.input.altKey("a");
             clerk.waitUntil(name + QStringLiteral(": the editor's own menu"), editorMenuOpen);
             for (const char* key : c.keys)
                 clerk.input.key(key);
-            clerk.waitUntil(name + QStringLiteral(": the window with the keys"), [title] {
+            const auto windowUp = [title] {
                 QWidget* active = QApplication::activeWindow();
                 return active && active->windowTitle() == title && Clerk::hasTheKeys(active)
                     && qobject_cast<QAbstractSpinBox*>(Clerk::focus());
-            });
+            };
+            clerk.waitUntil(name + QStringLiteral(": the window with the keys"), windowUp);
             const QString typed = QString::fromLatin1(c.typed);
             clerk.input.ctrlKey("a");
             clerk.input.type(typed);
-            clerk.waitUntil(name + QStringLiteral(": \"%1\" typed").arg(typed), [typed] {
+            const auto shows = [typed] {
                 auto* box = qobject_cast<QAbstractSpinBox*>(Clerk::focus());
                 return box && box->text().trimmed() == typed;
-            });
+            };
+            clerk.waitUntil(name + QStringLiteral(": \"%1\" typed").arg(typed), shows);
             if (c.enter)
                 clerk.input.key("Return");
             else
                 clerk.input.altKey("o");
+            if (!c.kept) {
+                clerk.waitUntil(name + QStringLiteral(": the refusal"), [] {
+                    shell::NeatMessageWindow* message = Clerk::question();
+                    return message
+                        && message->textLabel()->text().startsWith(
+                            QStringLiteral("Valor inválido em Nível: \"0,5\""));
+                });
+                clerk.input.key("Return");
+                clerk.waitUntil(name + QStringLiteral(": the window again, showing the text"),
+                                [windowUp, shows] { return !Clerk::question() && windowUp()
+                                                        && shows(); });
+                clerk.input.key("Escape");
+            }
             clerk.waitUntil(name + QStringLiteral(": the window left, the editor with the keys"),
                             [] { return editor() && Clerk::hasTheKeys(editor()); });
             const double kept = clerk.gui([] { return Scanner_editor::adjustValues().valor; });
-            if (std::abs(kept - typed.toDouble()) > 1e-9)
+            const double wanted = c.kept.value_or(keptBefore);
+            if (std::abs(kept - wanted) > 1e-9)
                 wrong << QStringLiteral("%1: the value kept is %2, not %3")
                              .arg(name)
                              .arg(kept)
-                             .arg(typed);
+                             .arg(wanted);
+            // The photo as the value typed makes it, or as it was.
+            orders::QtPictureEditor probe;
+            probe.setPicture(before);
+            if (c.kept && title == QLatin1String("Ajusta Cores"))
+                probe.gamma(*c.kept);
+            else if (c.kept)
+                probe.light(static_cast<int>(*c.kept), 50);
+            const QImage now = clerk.gui([] { return editor()->editor().picture(); });
+            if (now != probe.picture())
+                wrong << name + QStringLiteral(": the photo is not as the value makes it");
         }
         leaveTheEditorAndTheOrder(clerk);
     });

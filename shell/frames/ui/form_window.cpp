@@ -130,6 +130,8 @@ FormWindow::FormWindow(ProcedureContext& context, FormWindowSettings settings, Q
     setHelpTip(m_ok, m_settings.f2PressesOk ? QStringLiteral("Confirma a ação")
                                             : QStringLiteral("Grava e Fecha a Tela"));
     m_ok->setDefault(true);
+    // Enter in a field gives its value and saves nothing, unless the form makes OK its press.
+    setEnterPressesDefault(false);
     m_cancel = new QPushButton(QStringLiteral("&Saída"));
     m_cancel->setObjectName(QStringLiteral("Cancel"));
     setHelpTip(m_cancel, QStringLiteral("Cancela Esta Operação"));

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,12 +32,29 @@ QString chooseStyleFile(QWidget* parent, const QString& folder)
                                         QStringLiteral("Arquivos de Estilos (*.Sty *.sty *.qss)"));
 }
 
+// Puts `sheet` on the whole program. The first sheet of a run, and the last one taken off,
+// change the style of every widget, and Qt lays each maximized window of the frame out again by
+// restoring and maximizing it, handing the focus on to another control (or another window) as
+// it goes: the control the clerk was in, and its window, take the keys back.
+void putStyleSheet(const QString& sheet)
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QMdiSubWindow> window;
+    for (QWidget* w = focus; w && !window; w = w->parentWidget())
+        window = qobject_cast<QMdiSubWindow*>(w);
+    qApp->setStyleSheet(sheet);
+    if (window && window->mdiArea() && window->mdiArea()->activeSubWindow() != window)
+        window->mdiArea()->setActiveSubWindow(window);
+    if (focus && focus->isVisible() && focus->isEnabled() && QApplication::focusWidget() != focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 bool applyChosenStyle(const QString& programFolder, startup::MessageSink* messages)
 {
     const StyleSheetChoice chosen = readChosenStyleSheet(programFolder);
-    qApp->setStyleSheet(chosen.sheet);
+    putStyleSheet(chosen.sheet);
     if (!chosen.problem.isEmpty() && messages)
         messages->show({chosen.problem, QStringLiteral("Aviso"),
                         startup::MessageIcon::Exclamation, {startup::MessageButton::Ok},
@@ -45,7 +65,7 @@ bool applyChosenStyle(const QString& programFolder, startup::MessageSink* messag
 bool applyWindowStylesSwitch(const QString& programFolder)
 {
     if (!windowStylesEnabled(programFolder))
-        qApp->setStyleSheet(QString());
+        putStyleSheet(QString());
     return !qApp->styleSheet().isEmpty();
 }
 

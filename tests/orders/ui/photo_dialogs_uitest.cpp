@@ -1,6 +1,7 @@
-// The photo editor's value dialogs offscreen: their titles, what each opens with, the ranges its
-// OK refuses and accepts, and what each hands back: the values typed after OK, the values as
-// they were after "Cancela", Escape or the close box.
+// The photo editor's value dialogs offscreen, typed into as the clerk types: their titles, what
+// each opens with, the ranges its OK refuses and accepts, the decimal comma kept and a text that
+// is no value refused by name, and what each hands back: the values typed after OK, the values
+// as they were after a refusal, "Cancela", Escape or the close box.
 
 #include "orders/ui/photo_dialogs.h"
 
@@ -8,12 +9,10 @@
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/qt_test_classes.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDialog>
-#include <QDoubleSpinBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -24,10 +23,19 @@ using shell::Response;
 
 namespace {
 
-template <class W>
-W* control(QDialog& dialog, const char* name)
+QAbstractSpinBox* box(QDialog& dialog, const char* name)
 {
-    return dialog.findChild<W*>(QString::fromLatin1(name));
+    return dialog.findChild<QAbstractSpinBox*>(QString::fromLatin1(name));
+}
+
+// `text` typed over what the box shows, key by key.
+void typeInto(QDialog& dialog, const char* name, const QString& text)
+{
+    QAbstractSpinBox* b = box(dialog, name);
+    b->setFocus();
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_Delete);
+    QTest::keyClicks(b, text);
 }
 
 // Runs `dialog` with `act` on its window once it shows; true when `act` ran. The window is
@@ -57,8 +65,27 @@ bool run(const std::function<void()>& dialog, const std::function<void(QDialog&)
 
 void click(QDialog& dialog, const char* button)
 {
-    QTest::mouseClick(control<QPushButton>(dialog, button), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)),
+                      Qt::LeftButton);
 }
+
+enum class Dialog { Gamma, Contrast, Size };
+
+bool call(Dialog dialog, shell::ProcedureContext& context, QWidget* parent,
+          PhotoAdjustValues& values)
+{
+    switch (dialog) {
+    case Dialog::Gamma: return orders::Window_gamma(context, parent, values);
+    case Dialog::Contrast: return orders::Window_contraste(context, parent, values);
+    case Dialog::Size: return orders::Window_dimensao(context, parent, values);
+    }
+    return false;
+}
+
+// The boxes of each dialog, in their order.
+const char* const Boxes[3][2] = {{"GLO:Valor", nullptr},
+                                 {"GLO:Valor", "GLO:Scanner_valor"},
+                                 {"GLO:Width", "GLO:Height"}};
 
 } // namespace
 
@@ -72,6 +99,8 @@ private slots:
     void gammaShowsTheLevelAndRefusesItOutOfRange();
     void gammaBoxRefusesATypedValueOutOfRange();
     void sizeRefusesZeroAndAnswersCompleted();
+    void typedTextsAreReadAsTheClerkWroteThem_data();
+    void typedTextsAreReadAsTheClerkWroteThem();
     void onlyOkHandsBackWhatWasTyped_data();
     void onlyOkHandsBackWhatWasTyped();
 
@@ -84,18 +113,18 @@ private:
 void PhotoDialogsTest::contrastOpensAtLevelZeroAndContrastFifty()
 {
     PhotoAdjustValues values{3.5, 7, 10, 20};
-    int level = -1;
-    int contrast = -1;
-    bool accepted = true;
+    QString level;
+    QString contrast;
+    bool accepted = false;
     QVERIFY(run([&] { accepted = orders::Window_contraste(context, &parent, values); },
                 [&](QDialog& d) {
-                    level = control<QSpinBox>(d, "GLO:Valor")->value();
-                    contrast = control<QSpinBox>(d, "GLO:Scanner_valor")->value();
+                    level = box(d, "GLO:Valor")->text();
+                    contrast = box(d, "GLO:Scanner_valor")->text();
                     click(d, "OkButton");
                 }));
     QVERIFY(accepted);
-    QCOMPARE(level, 0);
-    QCOMPARE(contrast, 50);
+    QCOMPARE(level, QStringLiteral("0"));
+    QCOMPARE(contrast, QStringLiteral("50"));
     QCOMPARE(values.valor, 0.0);
     QCOMPARE(values.scannerValor, 50);
     QCOMPARE(values.width, 10);   // the size is none of its business
@@ -104,27 +133,27 @@ void PhotoDialogsTest::contrastOpensAtLevelZeroAndContrastFifty()
 
 void PhotoDialogsTest::contrastRanges_data()
 {
-    QTest::addColumn<int>("level");
-    QTest::addColumn<int>("contrast");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("contrast");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("level 101") << 101 << 50 << true;
-    QTest::newRow("contrast 101") << 50 << 101 << true;
-    QTest::newRow("both 0") << 0 << 0 << false;
-    QTest::newRow("both 100") << 100 << 100 << false;
+    QTest::newRow("level 101") << "101" << "50" << true;
+    QTest::newRow("contrast 101") << "50" << "101" << true;
+    QTest::newRow("both 0") << "0" << "0" << false;
+    QTest::newRow("both 100") << "100" << "100" << false;
 }
 
 void PhotoDialogsTest::contrastRanges()
 {
-    QFETCH(int, level);
-    QFETCH(int, contrast);
+    QFETCH(QString, level);
+    QFETCH(QString, contrast);
     QFETCH(bool, refused);
     PhotoAdjustValues values{1, 2, 3, 4};
     bool stayedOpen = false;
     bool accepted = false;
     QVERIFY(run([&] { accepted = orders::Window_contraste(context, &parent, values); },
                 [&](QDialog& d) {
-                    control<QSpinBox>(d, "GLO:Valor")->setValue(level);
-                    control<QSpinBox>(d, "GLO:Scanner_valor")->setValue(contrast);
+                    typeInto(d, "GLO:Valor", level);
+                    typeInto(d, "GLO:Scanner_valor", contrast);
                     click(d, "OkButton");
                     stayedOpen = d.isVisible();
                     if (stayedOpen)
@@ -138,60 +167,64 @@ void PhotoDialogsTest::contrastRanges()
     }
     // A refusal, then "Cancela": the values as they were; accepted: what was typed.
     QCOMPARE(accepted, !refused);
-    QCOMPARE(values.valor, refused ? 1.0 : double(level));
-    QCOMPARE(values.scannerValor, refused ? 2 : contrast);
+    QCOMPARE(values.valor, refused ? 1.0 : level.toDouble());
+    QCOMPARE(values.scannerValor, refused ? 2 : contrast.toInt());
     QCOMPARE(context.globalResponse(), refused ? Response::Cancelled : Response::Completed);
 }
 
 void PhotoDialogsTest::gammaShowsTheLevelAndRefusesItOutOfRange()
 {
     PhotoAdjustValues values;   // as a contrast dialog leaves it: level 0
-    std::vector<double> accepted;
+    QString shown;
     QVERIFY(run([&] { orders::Window_gamma(context, &parent, values); },
                 [&](QDialog& d) {
-                    auto* box = control<QDoubleSpinBox>(d, "GLO:Valor");
-                    QCOMPARE(box->value(), 0.0);
+                    shown = box(d, "GLO:Valor")->text();
                     click(d, "OkButton");   // 0 is shown but not taken
                     QVERIFY(d.isVisible());
-                    box->setValue(0.1);
-                    accepted.push_back(values.valor);
+                    typeInto(d, "GLO:Valor", QStringLiteral("0,1"));
                     click(d, "OkButton");
                     QVERIFY(!d.isVisible());
                 }));
-    QCOMPARE(program.sink.shown.size(), std::size_t(1));
-    QCOMPARE(program.sink.shown[0].text, QStringLiteral("Informe um valor entre 0.1 e 5"));
+    QCOMPARE(shown, QStringLiteral("0,0"));
+    QCOMPARE(program.sink.texts(),
+             std::vector<QString>{QStringLiteral("Informe um valor entre 0.1 e 5")});
     QCOMPARE(values.valor, 0.1);
     QCOMPARE(context.globalResponse(), Response::Completed);
 
-    // The top of the range is taken too, and the box steps up from 0 to its lowest value.
+    // The top of the range is taken too, and the box steps up from 0 to its lowest value and
+    // no further than its highest.
     values.valor = 0;
     QVERIFY(run([&] { orders::Window_gamma(context, &parent, values); },
                 [&](QDialog& d) {
-                    auto* box = control<QDoubleSpinBox>(d, "GLO:Valor");
-                    box->stepUp();
-                    QCOMPARE(box->value(), 0.1);
-                    box->setValue(5);
-                    box->stepUp();
-                    QCOMPARE(box->value(), 5.0);
+                    QAbstractSpinBox* b = box(d, "GLO:Valor");
+                    b->stepUp();
+                    QCOMPARE(b->text(), QStringLiteral("0,1"));
+                    typeInto(d, "GLO:Valor", QStringLiteral("4,9"));
+                    b->stepUp();
+                    b->stepUp();
+                    QCOMPARE(b->text(), QStringLiteral("5,0"));
                     click(d, "OkButton");
                 }));
     QCOMPARE(values.valor, 5.0);
 }
 
+// A value out of the range typed over the box's own: the box beeps and shows its value again,
+// the dialog stays open, and OK then takes that value.
 void PhotoDialogsTest::gammaBoxRefusesATypedValueOutOfRange()
 {
     PhotoAdjustValues values{1.5, 0, 0, 0};
     QString shown;
+    bool stayedOpen = false;
     QVERIFY(run([&] { orders::Window_gamma(context, &parent, values); },
                 [&](QDialog& d) {
-                    auto* box = control<QDoubleSpinBox>(d, "GLO:Valor");
-                    auto* edit = box->findChild<QLineEdit*>();
-                    edit->selectAll();
-                    QTest::keyClicks(edit, QStringLiteral("7"));
-                    click(d, "OkButton");   // the box gives its value back: 1.5 is taken
-                    shown = box->text();
+                    typeInto(d, "GLO:Valor", QStringLiteral("7"));
+                    click(d, "OkButton");
+                    stayedOpen = d.isVisible();
+                    shown = box(d, "GLO:Valor")->text();
+                    click(d, "OkButton");
                 }));
-    QCOMPARE(shown, QStringLiteral("1.5"));
+    QVERIFY(stayedOpen);
+    QCOMPARE(shown, QStringLiteral("1,5"));
     QCOMPARE(values.valor, 1.5);
     QVERIFY(program.sink.shown.empty());
 }
@@ -201,11 +234,11 @@ void PhotoDialogsTest::sizeRefusesZeroAndAnswersCompleted()
     PhotoAdjustValues values;
     QVERIFY(run([&] { orders::Window_dimensao(context, &parent, values); },
                 [&](QDialog& d) {
-                    QCOMPARE(control<QSpinBox>(d, "GLO:Width")->value(), 0);
-                    control<QSpinBox>(d, "GLO:Width")->setValue(640);
+                    QCOMPARE(box(d, "GLO:Width")->text(), QStringLiteral("0"));
+                    typeInto(d, "GLO:Width", QStringLiteral("640"));
                     click(d, "OkButton");   // the height is still 0
                     QVERIFY(d.isVisible());
-                    control<QSpinBox>(d, "GLO:Height")->setValue(480);
+                    typeInto(d, "GLO:Height", QStringLiteral("480"));
                     click(d, "OkButton");
                 }));
     QCOMPARE(program.sink.texts(),
@@ -215,16 +248,106 @@ void PhotoDialogsTest::sizeRefusesZeroAndAnswersCompleted()
     QCOMPARE(context.globalResponse(), Response::Completed);
 
     // The next call shows the last size.
-    int width = 0;
+    QString width;
     QVERIFY(run([&] { orders::Window_dimensao(context, &parent, values); },
                 [&](QDialog& d) {
-                    width = control<QSpinBox>(d, "GLO:Width")->value();
+                    width = box(d, "GLO:Width")->text();
                     click(d, "CancelButton");
                 }));
-    QCOMPARE(width, 640);
+    QCOMPARE(width, QStringLiteral("640"));
 }
 
-// Each dialog under its own title; a value typed and the dialog left: by OK the values typed
+// The texts typed into a dialog's boxes, then Enter in the last one: the dialog takes the values
+// as the clerk wrote them, a decimal comma and all, or refuses the first text that is no value
+// of its entry, by its field's name, and stays open with the values as they were.
+void PhotoDialogsTest::typedTextsAreReadAsTheClerkWroteThem_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("refusal");   // empty: taken
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<int>("other");          // the contrast, or the width and height
+    const int gamma = int(Dialog::Gamma);
+    const int contrast = int(Dialog::Contrast);
+    const int size = int(Dialog::Size);
+    QTest::newRow("gamma 0,5") << gamma << "0,5" << "" << "" << 0.5 << 0;
+    QTest::newRow("gamma 2,5") << gamma << "2,5" << "" << "" << 2.5 << 0;
+    QTest::newRow("gamma 2.5, as the window writes its range") << gamma << "2.5" << "" << ""
+                                                               << 2.5 << 0;
+    QTest::newRow("gamma 2,55") << gamma << "2,55" << ""
+                                << "Valor inválido: \"2,55\".\nInforme um número com até uma "
+                                   "casa decimal, como 2,5."
+                                << 1.0 << 0;
+    QTest::newRow("gamma 1a") << gamma << "1a" << ""
+                              << "Valor inválido: \"1a\".\nInforme um número com até uma casa "
+                                 "decimal, como 2,5."
+                              << 1.0 << 0;
+    QTest::newRow("level 30, contrast 70") << contrast << "30" << "70" << "" << 30.0 << 70;
+    QTest::newRow("level 0,5") << contrast << "0,5" << "70"
+                               << "Valor inválido em Nível: \"0,5\".\nInforme um número "
+                                  "inteiro, de até 3 algarismos."
+                               << 1.0 << 0;
+    QTest::newRow("contrast 2,5") << contrast << "30" << "2,5"
+                                  << "Valor inválido em Contraste: \"2,5\".\nInforme um número "
+                                     "inteiro, de até 3 algarismos."
+                                  << 1.0 << 0;
+    QTest::newRow("width 1.024") << size << "1.024" << "768" << "" << 1.0 << 1024;
+    QTest::newRow("height 2,5") << size << "640" << "2,5"
+                                << "Valor inválido em Altura: \"2,5\".\nInforme um número "
+                                   "inteiro, de até 6 algarismos."
+                                << 1.0 << 0;
+}
+
+void PhotoDialogsTest::typedTextsAreReadAsTheClerkWroteThem()
+{
+    QFETCH(int, dialog);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, refusal);
+    QFETCH(double, valor);
+    QFETCH(int, other);
+    const PhotoAdjustValues before{1.0, 0, 0, 0};
+    PhotoAdjustValues values = before;
+    bool accepted = false;
+    bool stayedOpen = false;
+    QString shown;
+    QVERIFY(run([&] { accepted = call(Dialog(dialog), context, &parent, values); },
+                [&](QDialog& d) {
+                    const char* const* names = Boxes[dialog];
+                    typeInto(d, names[0], first);
+                    if (names[1])
+                        typeInto(d, names[1], second);
+                    QTest::keyClick(box(d, names[1] ? names[1] : names[0]), Qt::Key_Return);
+                    QTest::qWait(0);   // the press of the default button is posted
+                    QCoreApplication::processEvents();
+                    stayedOpen = d.isVisible();
+                    shown = box(d, names[0])->text();
+                    if (stayedOpen)
+                        click(d, "CancelButton");
+                }));
+    QCOMPARE(stayedOpen, !refusal.isEmpty());
+    QCOMPARE(shown, first);   // the box shows what was typed, taken or refused
+    if (!refusal.isEmpty()) {
+        QCOMPARE(program.sink.texts(), std::vector<QString>{refusal});
+        QVERIFY(!accepted);
+        QCOMPARE(values.valor, before.valor);
+        QCOMPARE(values.scannerValor, before.scannerValor);
+        QCOMPARE(values.width, before.width);
+        return;
+    }
+    QVERIFY(program.sink.shown.empty());
+    QVERIFY(accepted);
+    QCOMPARE(values.valor, Dialog(dialog) == Dialog::Size ? before.valor : valor);
+    if (Dialog(dialog) == Dialog::Contrast)
+        QCOMPARE(values.scannerValor, other);
+    if (Dialog(dialog) == Dialog::Size) {
+        QCOMPARE(values.width, other);
+        QCOMPARE(values.height, second.toInt());
+    }
+}
+
+// Each dialog under its own title; values typed and the dialog left: by OK the values typed
 // come back and the call answers true, by "Cancela", Escape or the close box the values stay as
 // they were and the call answers false (the editor then leaves the photo alone).
 void PhotoDialogsTest::onlyOkHandsBackWhatWasTyped_data()
@@ -247,42 +370,31 @@ void PhotoDialogsTest::onlyOkHandsBackWhatWasTyped()
                               QStringLiteral("Aumenta/Diminui")};
     const PhotoAdjustValues before{1.5, 20, 40, 30};
     // What each dialog is typed, and the values it then hands back.
+    const QStringList texts[] = {{QStringLiteral("2,5")},
+                                 {QStringLiteral("60"), QStringLiteral("70")},
+                                 {QStringLiteral("80"), QStringLiteral("60")}};
     const PhotoAdjustValues typed[] = {{2.5, 20, 40, 30}, {60, 70, 40, 30}, {1.5, 20, 80, 60}};
     PhotoAdjustValues values = before;
     bool accepted = false;
     QString title;
-    QVERIFY(run(
-        [&] {
-            switch (dialog) {
-            case 0: accepted = orders::Window_gamma(context, &parent, values); break;
-            case 1: accepted = orders::Window_contraste(context, &parent, values); break;
-            default: accepted = orders::Window_dimensao(context, &parent, values); break;
-            }
-        },
-        [&](QDialog& d) {
-            title = d.windowTitle();
-            const PhotoAdjustValues& t = typed[dialog];
-            if (dialog == 0) {
-                control<QDoubleSpinBox>(d, "GLO:Valor")->setValue(t.valor);
-            } else if (dialog == 1) {
-                control<QSpinBox>(d, "GLO:Valor")->setValue(int(t.valor));
-                control<QSpinBox>(d, "GLO:Scanner_valor")->setValue(t.scannerValor);
-            } else {
-                control<QSpinBox>(d, "GLO:Width")->setValue(t.width);
-                control<QSpinBox>(d, "GLO:Height")->setValue(t.height);
-            }
-            if (way == QLatin1String("OK"))
-                click(d, "OkButton");
-            else if (way == QLatin1String("Cancela"))
-                click(d, "CancelButton");
-            else if (way == QLatin1String("Escape"))
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                            : static_cast<QWidget*>(&d),
-                                Qt::Key_Escape);
-            else
-                d.close();
-            QVERIFY(!d.isVisible());
-        }));
+    QVERIFY(run([&] { accepted = call(Dialog(dialog), context, &parent, values); },
+                [&](QDialog& d) {
+                    title = d.windowTitle();
+                    for (int i = 0; i < texts[dialog].size(); ++i)
+                        typeInto(d, Boxes[dialog][i], texts[dialog][i]);
+                    if (way == QLatin1String("OK"))
+                        click(d, "OkButton");
+                    else if (way == QLatin1String("Cancela"))
+                        click(d, "CancelButton");
+                    else if (way == QLatin1String("Escape"))
+                        QTest::keyClick(QApplication::focusWidget()
+                                            ? QApplication::focusWidget()
+                                            : static_cast<QWidget*>(&d),
+                                        Qt::Key_Escape);
+                    else
+                        d.close();
+                    QVERIFY(!d.isVisible());
+                }));
     QCOMPARE(title, titles[dialog]);
     const bool ok = way == QLatin1String("OK");
     QCOMPARE(accepted, ok);

@@ -591,8 +591,10 @@ void MainFrameTest::enterMovesToNextFieldWhenSet()
 
     window->first->setFocus();
     QTRY_VERIFY(window->first->hasFocus());
+    // The switch is off: Enter stays in the field and presses the window's default button.
     QTest::keyClick(window->first, Qt::Key_Return);
-    QVERIFY(window->first->hasFocus());   // the switch is off: Enter stays
+    QVERIFY(window->first->hasFocus());
+    QTRY_COMPARE(window->okClicks, 1);
 
     shop.app.enterAsTab = true;
     QTest::keyClick(window->first, Qt::Key_Return);
@@ -604,7 +606,7 @@ void MainFrameTest::enterMovesToNextFieldWhenSet()
     window->ok->setFocus();
     QTRY_VERIFY(window->ok->hasFocus());
     QTest::keyClick(window->ok, Qt::Key_Return);
-    QTRY_COMPARE(window->okClicks, 1);
+    QTRY_COMPARE(window->okClicks, 2);
     window->finish(Response::Cancelled);
 }
 
