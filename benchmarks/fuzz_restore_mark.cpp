@@ -57,18 +57,19 @@ import importlib.util, os, resource, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
 backup = importlib.util.module_from_spec(found)
 found.loader.exec_module(backup)
+from vestrina_backup import copy, datafolder, emptying, survey, trust, words
 resource.setrlimit(resource.RLIMIT_NOFILE, (256, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
 for folder in sys.argv[2:]:
-    data = backup.DataFolder(folder, os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
+    data = datafolder.DataFolder(folder, os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
     try:
         files = data.list()
-        survey = backup.DataSurvey(data, backup.Runner(os.geteuid()))
-        backup.empty_folder(data.fd, plan=survey.plan())
-        print("listados", len(files), "conferidos", len(survey.entries),
+        surveyed = survey.DataSurvey(data, trust.Runner())
+        emptying.empty_folder(data.fd, plan=surveyed.plan())
+        print("listados", len(files), "conferidos", len(surveyed.entries),
               "restam", len(os.listdir(folder)))
-    except backup.Refusal:
+    except words.Refusal:
         print("recusada")
-        backup.remove_tree(folder)   # past any path: taken out step by step
+        copy.remove_tree(folder)   # past any path: taken out step by step
     data.close()
 )";
 

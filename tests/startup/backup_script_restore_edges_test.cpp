@@ -319,15 +319,10 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
     const QString destination = QDir(base.file(QStringLiteral("copias ") + odd)).filePath(odd);
     ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(destination));
     startup_test::seedWholeOrders(data, 1);
-    const QString bin = base.file(QStringLiteral("bin"));
-    const QString script = QDir(bin).filePath(QStringLiteral("backup.py"));
-    ASSERT_TRUE(QDir().mkpath(bin));
-    const QByteArray real = test_support::readAll(QStringLiteral(BACKUP_SCRIPT));
-    test_support::writeAll(script, real);
-    ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
     ASSERT_TRUE(giveTree(base.path(), ShopUser, ShopGroup));
-    ASSERT_EQ(::chown(QFile::encodeName(bin).constData(), 0, 0), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(script).constData(), 0, 0), 0);
+    // The command and its package in a folder of root's, as the install puts them.
+    const QString script = installBackupCommand(base.file(QStringLiteral("bin")));
+    ASSERT_FALSE(script.isEmpty());
     const auto run = [&](const QStringList& arguments) {
         return runAsShopsUser(script, arguments);
     };
@@ -412,7 +407,6 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
         for (const char* planted : {"FEITO1", "FEITO2"})
             EXPECT_FALSE(QFileInfo::exists(base.file(QString::fromLatin1(planted)))) << planted;
     }
-    test_support::writeAll(script, real);
 }
 
 // A bounded row of made-up copy's lists and destination's records (benchmarks/fuzz_restore_mark

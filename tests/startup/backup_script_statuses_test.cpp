@@ -263,12 +263,13 @@ import importlib.util, os, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
 backup = importlib.util.module_from_spec(found)
 found.loader.exec_module(backup)
+from vestrina_backup import destination as place
 destination, data = sys.argv[2:4]
 class Data:
     real = data
 fd = os.open(os.path.join(destination, "backup.lck"), os.O_RDWR)
-place = backup.join_queue(fd)
-print(place, backup.copy_made_since(fd, Data, destination, place))
+queued = place.join_queue(fd)
+print(queued, place.copy_made_since(fd, Data, destination, queued))
 )";
     const ScriptRun run =
         runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),

@@ -317,8 +317,9 @@ import importlib.util, os, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
 backup = importlib.util.module_from_spec(found)
 found.loader.exec_module(backup)
+from vestrina_backup import destination
 fd = os.open(sys.argv[2], os.O_RDWR)
-print(backup.join_queue(fd))
+print(destination.join_queue(fd))
 )";
     const QByteArray copyMade =
         "\"copia\": {\"pasta\": \"/srv/dados\", \"nome\": \"VESTRINA-2026-01-01-120000\", ";
