@@ -2,6 +2,7 @@
 files opened in the folder that holds it as the last walk opened it; what makes a folder a data
 folder; and what a write cut short leaves in it."""
 
+import contextlib
 import errno
 import os
 import re
@@ -102,22 +103,12 @@ class DataFolder:
         new listing would find it. The folders of this walk are taken for what follows (those
         of an earlier one let go)."""
         found, sidecars, folders, marked = [], [], {}, False
-        opened = Folders(self.fd)
-        try:
+        with walking(self, self.CHANGED_TEXT) as opened:
             for event in walk(opened):
                 if event.kind == ENTER:
                     folders[event.path] = event.st
                 elif event.kind == ENTRY:
                     marked = self._take(event, found, sidecars) or marked
-        except FolderChanged as e:
-            opened.close()
-            raise Refusal(self.CHANGED_TEXT % e.path)
-        except Unreadable as e:
-            opened.close()
-            raise SourceError(e.path or ".", e.error)
-        except BaseException:
-            opened.close()
-            raise
         self.take_folders(folders, opened)
         self.sidecars = sidecars
         self.marked = marked
@@ -146,6 +137,26 @@ class DataFolder:
     def close(self):
         self.opened.close()
         os.close(self.fd)
+
+
+@contextlib.contextmanager
+def walking(data, changed_text):
+    """Folders of the DataFolder `data` for a pass to walk, which it hands to the folder for what
+    follows once it is done (DataFolder.take_folders): a folder swapped for another or for a
+    link during the pass is a Refusal (`changed_text`, naming it), one that cannot be read a
+    SourceError; on any failure its folders are closed."""
+    opened = Folders(data.fd)
+    try:
+        yield opened
+    except FolderChanged as e:
+        opened.close()
+        raise Refusal(changed_text % e.path) from None
+    except Unreadable as e:
+        opened.close()
+        raise SourceError(e.path or ".", e.error) from None
+    except BaseException:
+        opened.close()
+        raise
 
 
 class CopyFolder(DataFolder):

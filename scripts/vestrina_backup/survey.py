@@ -7,7 +7,7 @@ import re
 import stat
 
 from . import marks, trust, words
-from .datafolder import data_named, is_data_folder, tables_of
+from .datafolder import data_named, is_data_folder, tables_of, walking
 from .walk import (ENTER, ENTRY, PATH_MAX, UNOPENED, FolderChanged, Folders, Unreadable,
                    path_length, walk)
 from .words import (COPY_LIST, COPY_NAME, DESTINATION_LOCK, DESTINATION_LOG, EXIT_IN_USE,
@@ -59,8 +59,7 @@ class DataSurvey:
         self.points = mount_points()
         walked = {}       # each folder walked: what fstat found of it as it was opened
         holding = set()   # the folders holding something to remove
-        opened = Folders(data.fd)
-        try:
+        with walking(data, words.DATA_FOLDER_CHANGED_TEXT) as opened:
             for event in walk(opened, report_unopened=True):
                 if event.kind == ENTER:
                     walked[event.path] = event.st
@@ -73,15 +72,6 @@ class DataSurvey:
                     self.cannot_empty(event.path, event.st)
                 elif event.path in holding:
                     self.look_at_emptied(event.path, event.st, opened.get(event.path))
-        except FolderChanged as e:
-            opened.close()
-            raise Refusal(words.DATA_FOLDER_CHANGED_TEXT % e.path)
-        except Unreadable as e:
-            opened.close()
-            raise SourceError(e.path or ".", e.error)
-        except BaseException:
-            opened.close()
-            raise
         data.take_folders(walked, opened)
 
     def real(self, name):
