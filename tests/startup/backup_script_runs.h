@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -383,5 +384,24 @@ inline QString listMismatchText(const QString& copy, const QString& why)
                           "esteja inteira). Nada foi restaurado.\n")
         .arg(copy, why);
 }
+
+// A data folder of two orders with a photo, and the script's copy of it.
+struct OrdersAndCopy {
+    test_support::SharedFolder base;
+    QString data = base.file(QStringLiteral("dados"));
+    QString destination = base.file(QStringLiteral("backup"));
+    QString copy;
+
+    explicit OrdersAndCopy(const std::function<void(const QString&)>& more = {})
+    {
+        QDir().mkpath(data);
+        QDir().mkpath(destination);
+        startup_test::seedWholeOrders(data, 2);
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
+        if (more)
+            more(data);
+        copy = copyOf(data, destination);
+    }
+};
 
 } // namespace startup_test

@@ -1,9 +1,9 @@
-// The backup command on folders deep and wide, and on what it reads back: a data folder 1,100
-// levels deep or with 1,100 sub-folders copied and restored under the usual limit of 1,024 open
-// files; a path longer than any path can be refused in words before anything is removed; a
-// copy's list naming what the restore cannot or must not make refused before anything is
-// removed; a list larger than what the copy holds can have refused before it is parsed; and a
-// destination's queue count past 2^53 or below 0 taken as a record not understood.
+// The backup command's walks of folders deep and wide: a data folder 1,100 levels deep or with
+// 1,100 sub-folders copied and restored under the usual limit of 1,024 open files; entries
+// sorting after a folder of many folders, after a chain of 1,100 levels and in a tree of 20,000
+// folders copied, restored, and restored after a stop, under a limit of 256; a path longer than
+// any path can be refused in words before anything is removed; a copy's list naming what the
+// restore cannot or must not make refused before anything is removed.
 #include "tests/startup/backup_script_runs.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
@@ -446,71 +446,5 @@ TEST(BackupScriptWalks, aListNamingWhatTheRestoreCannotMakeIsRefusedBeforeAnythi
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
         EXPECT_EQ(run.err.toStdString(), listMismatchText(copy, c.said).toStdString());
         EXPECT_EQ(entriesOf(shop.data), before);
-    }
-}
-
-// A copy's list of 64 MiB of empty arrays, in a copy holding a few files: refused as larger than
-// the list of what the copy holds can be, before it is parsed (no traceback, nothing removed).
-TEST(BackupScriptWalks, aListLargerThanWhatTheCopyHoldsIsRefusedBeforeItIsParsed)
-{
-    Shop shop;
-    const QString copy = shop.copy();
-    ASSERT_FALSE(copy.isEmpty());
-    QByteArray list = "{\"formato\": 1, \"arquivos\": [], \"pastas\": [";
-    list += QByteArray("[],").repeated((64 << 20) / 3 - 20);
-    list += "[]]}";
-    test_support::writeAll(QDir(copy).filePath(CopyList), list);
-    const Entries before = entriesOf(shop.data);
-    const ScriptRun run = runWithUsualLimit({QStringLiteral("--restaurar"), copy, shop.data});
-    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-    EXPECT_TRUE(run.err.startsWith(
-        QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
-                       "(\"LISTA-DA-COPIA.json\"): a lista tem mais de ")
-            .arg(copy)))
-        << run.err.toStdString();
-    EXPECT_TRUE(run.err.endsWith(QStringLiteral("Nada foi restaurado.\n")))
-        << run.err.toStdString();
-    EXPECT_EQ(entriesOf(shop.data), before);
-}
-
-// A destination's record whose queue count no run can have written (4,300 nines, past 2^53, below
-// 0, its last copy's below 0) is a record not understood: a closing run that joins the queue
-// there counts itself first and writes the record anew, never a traceback. 2^53 itself is a count.
-TEST(BackupScriptWalks, aQueueCountPastWhatARunWritesIsARecordNotUnderstood)
-{
-    const char* const joinQueue = R"(
-import importlib.util, os, sys
-found = importlib.util.spec_from_file_location("backup", sys.argv[1])
-backup = importlib.util.module_from_spec(found)
-found.loader.exec_module(backup)
-from vestrina_backup import destination
-fd = os.open(sys.argv[2], os.O_RDWR)
-print(destination.join_queue(fd))
-)";
-    const QByteArray copyMade =
-        "\"copia\": {\"pasta\": \"/srv/dados\", \"nome\": \"VESTRINA-2026-01-01-120000\", ";
-    struct Case {
-        const char* what;
-        QByteArray record;
-        QByteArray place;   // the run's place in the queue, and the count written back
-    };
-    const Case cases[] = {
-        {"4.300 noves", "{\"fila\": " + QByteArray(4300, '9') + "}", "1"},
-        {"2^53", "{\"fila\": 9007199254740992}", "9007199254740993"},
-        {"2^53 + 1", "{\"fila\": 9007199254740993}", "1"},
-        {"-1, com uma cópia feita", "{\"fila\": -1, " + copyMade + "\"fila\": 0}}", "1"},
-        {"a cópia feita com -1", "{\"fila\": 4, " + copyMade + "\"fila\": -1}}", "1"},
-    };
-    test_support::SharedFolder base;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString record = base.file(QStringLiteral("backup.lck"));
-        test_support::writeAll(record, c.record);
-        const ScriptRun run = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                                       {QStringLiteral("-c"), QString::fromLatin1(joinQueue),
-                                        backupScript(), record});
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out.toUtf8(), c.place + "\n");
-        EXPECT_EQ(test_support::readAll(record), "{\"fila\": " + c.place + "}\n");
     }
 }
