@@ -166,6 +166,9 @@ RESTORING = Act("a restauração", "uma restauração", "Nada foi restaurado.")
 
 
 class Refusal(Exception):
+    """A run that stops, and why: the lines of its message, its status, and whether the
+    destination's log takes it."""
+
     def __init__(self, message, code=EXIT_ERROR, logged=True):
         self.lines = message_lines(message)
         super().__init__("\n".join(self.lines))
@@ -359,8 +362,9 @@ GONE_DURING_SURVEY_TEXT = ('O arquivo "%s" foi apagado da pasta de dados enquant
 # Something in the data folder that its last survey did not find there (or found as something
 # else), seen once the mark is on the disk: a station whose write began before the tables were
 # held goes on until it meets the mark. Its first line; the second is the one a table in use gets.
-APPEARED_AFTER_SURVEY_TEXT = ('"%s" apareceu na pasta de dados depois que a restauração a conferiu: '
-                              "alguma estação está trabalhando nela, o sistema está em uso.")
+APPEARED_AFTER_SURVEY_TEXT = ('"%s" apareceu na pasta de dados depois que a restauração a '
+                              "conferiu: alguma estação está trabalhando nela, o sistema está em "
+                              "uso.")
 # Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
 # marked so: said so, with the copy untouched, so that the restore is simply made again once the
 # cause is mended.
@@ -429,8 +433,8 @@ MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não termin
                       + RESTORE_MARK + '" nela): ela tem parte do que tinha e parte de uma '
                       "cópia. %s")
 REPEAT_RESTORE_TEXT = 'Repita a restauração da cópia "%s"'
-OTHER_COPY_TEXT = ("Se essa cópia não existe mais, restaure outra cópia (backup.py --restaurar COPIA "
-                   "PASTA_DE_DADOS).")
+OTHER_COPY_TEXT = ("Se essa cópia não existe mais, restaure outra cópia (backup.py --restaurar "
+                   "COPIA PASTA_DE_DADOS).")
 # The restore's command is given only to the folder's owner, who runs it in that user's own
 # session; anyone else is told who can, and how to get there.
 OWNERS_SESSION_TEXT = ("na sessão do usuário %s, dono da pasta: entre no computador como esse "
@@ -474,8 +478,8 @@ DATA_TOO_DEEP_TEXT = ('"%s" fica fundo demais na pasta de dados: o caminho dele 
                       "mais do que um caminho pode ter, e nenhum programa chega a ele. Tire-o da "
                       "pasta de dados (veja antes o que é: não é da cópia) e repita a "
                       "restauração. Nada foi restaurado.")
-DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a restauração (foi trocada '
-                            "por outra pasta ou por um link): por segurança, nada foi "
+DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a restauração (foi '
+                            "trocada por outra pasta ou por um link): por segurança, nada foi "
                             "restaurado. Repita a restauração.")
 READ_ONLY_MEND = ("Peça ao administrador do computador que monte o disco para gravação, e repita "
                   "a restauração. Nada foi restaurado.")
@@ -518,8 +522,8 @@ NO_TABLE = "não há nela nenhuma tabela"
 # What does not match a copy's list, in LIST_MISMATCH_TEXT.
 LIST_NOT_READ = "a lista não pode ser lida (não é a lista que a cópia grava)"
 LIST_UNREADABLE = "a lista não pode ser lida (%s)"
-LIST_TOO_LARGE = ("a lista tem mais de %d bytes, mais do que pode ter a lista do que a cópia guarda "
-                  "(%d arquivos e pastas)")
+LIST_TOO_LARGE = ("a lista tem mais de %d bytes, mais do que pode ter a lista do que a cópia "
+                  "guarda (%d arquivos e pastas)")
 LIST_WITHOUT_FORM = "a lista não diz o seu formato"
 LIST_OF_ANOTHER_FORM = "a lista é de um formato que esta versão não lê (%s)"
 LIST_BAD_FOLDER = "a lista nomeia como pasta %s"
@@ -553,8 +557,8 @@ FOLDER_AS_COPY = ('"%s" seria uma pasta com o nome de uma cópia de segurança, 
 FILE_AND_FOLDER = '"%s" seria ao mesmo tempo um arquivo e uma pasta'
 # The copy is compared with the room its disk will have once the folder is emptied.
 NO_ROOM_TEXT = ('A cópia "%s" não cabe no disco da pasta de dados %s: ela tem %.1f MB, e o '
-                "disco terá %.1f MB livres depois de apagado o que a pasta tem. Libere espaço nesse "
-                "disco e repita a restauração. Nada foi restaurado.")
+                "disco terá %.1f MB livres depois de apagado o que a pasta tem. Libere espaço "
+                "nesse disco e repita a restauração. Nada foi restaurado.")
 NOT_RESTORED_TEXT = "Não foi possível restaurar: %s. Nada foi restaurado."
 # Why the restore stopped, or could not begin, in RESTORE_STOPPED_TEXT or NOT_RESTORED_TEXT.
 NOT_REMOVED = 'não foi possível apagar "%s" (%s)'
