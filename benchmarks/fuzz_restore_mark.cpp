@@ -5,11 +5,12 @@
 // of what the script reads among them, and lists naming folders a restore cannot make), read by
 // the script's strict reader, each record written back: every one must be answered (accepted,
 // refused, or counted as empty), never with a traceback. Then folders deep and wide (up to 1,500
-// levels, or 1,500 sub-folders, at random), each listed, surveyed and emptied by the script's
-// walks with at most 256 files open: every file must be found, and everything removed, or the
-// folder refused for a path longer than any path. Prints the marks read, those read alike, those
-// either reader took as a mark, the lists and records answered, the folders walked, and the
-// time, and the first marks read differently (their bytes in hex). A bounded row runs in CTest
+// levels, or 1,500 sub-folders, at random, each with entries sorting after the sub-folders), each
+// listed, surveyed and emptied by the script's walks with at most 256 files open: every file must
+// be found, and everything removed, or the folder refused for a path longer than any path. Prints
+// the marks read, those read alike, those either reader took as a mark, the lists and records
+// answered, the folders walked, and the time, and the first marks read differently (their bytes
+// in hex). A bounded row runs in CTest
 // (a few hundred marks and a few folders); the tests keep a fixed table of marks as well.
 //   fuzz_restore_mark [MARKS [SEED [FOLDERS]]]   (20000 marks, lists and records, seed 1, 20
 //   folders by default)
@@ -57,29 +58,34 @@ import importlib.util, os, resource, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
 backup = importlib.util.module_from_spec(found)
 found.loader.exec_module(backup)
+from vestrina_backup import copy, datafolder, emptying, survey, trust, words
 resource.setrlimit(resource.RLIMIT_NOFILE, (256, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
 for folder in sys.argv[2:]:
-    data = backup.DataFolder(folder, os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
+    data = datafolder.DataFolder(folder, os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
     try:
         files = data.list()
-        survey = backup.DataSurvey(data, backup.Runner(os.geteuid()))
-        backup.empty_folder(data.fd, plan=survey.plan())
-        print("listados", len(files), "conferidos", len(survey.entries),
+        surveyed = survey.DataSurvey(data, trust.Runner())
+        emptying.empty_folder(data.fd, plan=surveyed.plan())
+        print("listados", len(files), "conferidos", len(surveyed.entries),
               "restam", len(os.listdir(folder)))
-    except backup.Refusal:
+    except words.Refusal:
         print("recusada")
-        backup.remove_tree(folder)   # past any path: taken out step by step
+        copy.remove_tree(folder)   # past any path: taken out step by step
     data.close()
 )";
 
-// A folder made up under `root`: a chain of folders `depth` deep, each named `name`, with a file
-// at its bottom, beside `width` sub-folders, a file in the last; made one step at a time in the
-// opened folder before it. The lines TreeReader gives it.
+// A folder made up under `root`: in its folder F, a chain of folders `depth` deep, each named
+// `name`, each level with a photo sorting after its sub-folder (zz.jpg) and a file at its
+// bottom; in its folder W, `width` sub-folders, a file in the last, and a photo sorting after
+// them: every walk looks at an entry after a sub-folder it went into. Made one step at a time in
+// the opened folder before it. The lines TreeReader gives it.
 QString madeUpTree(const QString& root, int depth, const QByteArray& name, int width)
 {
-    QDir().mkpath(root);
-    int folder = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    QDir().mkpath(QDir(root).filePath(QStringLiteral("F")));
+    int folder = ::open(QFile::encodeName(QDir(root).filePath(QStringLiteral("F"))).constData(),
+                        O_RDONLY | O_DIRECTORY);
     for (int n = 0; n < depth && folder >= 0; ++n) {
+        ::close(::openat(folder, "zz.jpg", O_WRONLY | O_CREAT, 0644));
         const int next = ::mkdirat(folder, name.constData(), 0755) == 0
             ? ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY)
             : -1;
@@ -91,15 +97,19 @@ QString madeUpTree(const QString& root, int depth, const QByteArray& name, int w
         ::close(folder);
     }
     for (int n = 0; n < width; ++n)
-        QDir(root).mkpath(QStringLiteral("L%1").arg(n));
-    QFile last(QDir(root).filePath(QStringLiteral("L%1/largo.jpg").arg(width - 1)));
-    if (!last.open(QIODevice::WriteOnly))
+        QDir(root).mkpath(QStringLiteral("W/L%1").arg(n));
+    QFile last(QDir(root).filePath(QStringLiteral("W/L%1/largo.jpg").arg(width - 1)));
+    QFile after(QDir(root).filePath(QStringLiteral("W/zz.jpg")));
+    if (!last.open(QIODevice::WriteOnly) || !after.open(QIODevice::WriteOnly))
         return QStringLiteral("não feita\n");
-    const qsizetype path = QFile::encodeName(root).size() + qsizetype(depth) * (name.size() + 1)
+    const qsizetype path = QFile::encodeName(root).size() + qsizetype(sizeof "/F") - 1
+                           + qsizetype(depth) * (name.size() + 1)
                            + qsizetype(sizeof "/fundo.jpg") - 1;
     if (path >= 4096)
         return QStringLiteral("recusada\n");
-    return QStringLiteral("listados 2 conferidos %1 restam 0\n").arg(depth + width + 2);
+    return QStringLiteral("listados %1 conferidos %2 restam 0\n")
+        .arg(depth + 3)
+        .arg(2 * depth + width + 5);
 }
 
 QByteArray madeUp(std::mt19937& random)

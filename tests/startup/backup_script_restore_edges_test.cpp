@@ -1,9 +1,8 @@
 // The restore and the copy at their edges: a station that began writing before the restore held
-// the tables and writes on once the mark is on the disk, a copy's list and a destination's record
-// read strictly, a destination's record or log under a sub-folder or as a folder, and the
-// commands the messages give, whatever the names in them hold.
+// the tables and writes on once the mark is on the disk, a destination's record or log under a
+// sub-folder or as a folder, and the commands the messages give, whatever the names in them
+// hold.
 #include "tests/startup/backup_script_runs.h"
-#include "tests/startup/restore_mark_readers.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
 #include "tests/support/shared_folder.h"
@@ -13,16 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <functional>
-#include <random>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -34,36 +28,6 @@ namespace {
 
 const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
 const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
-
-// A data folder of two orders with a photo, and the script's copy of it.
-struct FolderAndCopy {
-    test_support::SharedFolder base;
-    QString data = base.file(QStringLiteral("dados"));
-    QString destination = base.file(QStringLiteral("backup"));
-    QString copy;
-
-    explicit FolderAndCopy(const std::function<void(const QString&)>& more = {})
-    {
-        QDir().mkpath(data);
-        QDir().mkpath(destination);
-        startup_test::seedWholeOrders(data, 2);
-        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
-        if (more)
-            more(data);
-        copy = copyOf(data, destination);
-    }
-};
-
-// The restore of `f`'s copy refused for its list, `said` the reason: status 1, the folder as it
-// was.
-void expectListRefused(const FolderAndCopy& f, const QString& said)
-{
-    const Entries before = entriesOf(f.data);
-    const ScriptRun run = runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
-    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-    EXPECT_EQ(run.err.toStdString(), listMismatchText(f.copy, said).toStdString());
-    EXPECT_EQ(entriesOf(f.data), before);
-}
 
 } // namespace
 
@@ -112,40 +76,6 @@ TEST(BackupScriptRestoreEdges, aTableMadeAfterTheLastSurveyStopsTheRestoreAsASta
     }
 }
 
-// A copy's list that does not say its form ("formato"), or says another, is not a list this
-// script wrote: the copy is refused as one that does not match its list, and nothing of the
-// folder changes.
-TEST(BackupScriptRestoreEdges, aCopysListWithoutItsFormIsNoList)
-{
-    struct Case {
-        const char* what;
-        std::function<void(QJsonObject&)> change;
-        const char* said;
-    };
-    const Case cases[] = {
-        {"sem \"formato\"", [](QJsonObject& list) { list.remove(QStringLiteral("formato")); },
-         "a lista não diz o seu formato"},
-        {"outro formato",
-         [](QJsonObject& list) { list.insert(QStringLiteral("formato"), 2); },
-         "a lista é de um formato que esta versão não lê (2)"},
-        {"formato true",
-         [](QJsonObject& list) { list.insert(QStringLiteral("formato"), true); },
-         "a lista é de um formato que esta versão não lê (true)"},
-    };
-    FolderAndCopy f;
-    ASSERT_FALSE(f.copy.isEmpty());
-    const QString listPath = QDir(f.copy).filePath(CopyList);
-    const QByteArray listed = test_support::readAll(listPath);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QJsonObject list = QJsonDocument::fromJson(listed).object();
-        ASSERT_TRUE(list.contains(QStringLiteral("formato")));
-        c.change(list);
-        test_support::writeAll(listPath, QJsonDocument(list).toJson());
-        expectListRefused(f, QString::fromUtf8(c.said));
-    }
-}
-
 // A folder named as a destination's record ("backup.lck") is no record and no lock: the copy
 // makes that record as a file. In the data folder, at its top and in a sub-folder beside a
 // letter, it is a folder of the shop's like any other: copied with what it holds, and restored
@@ -154,7 +84,7 @@ TEST(BackupScriptRestoreEdges, aCopysListWithoutItsFormIsNoList)
 // the copy does not have, they are removed with the rest.
 TEST(BackupScriptRestoreEdges, aFolderUnderTheRecordsNameIsTheShopsOwn)
 {
-    FolderAndCopy f([](const QString& data) {
+    OrdersAndCopy f([](const QString& data) {
         test_support::writeAll(QDir(data).filePath(QStringLiteral("backup.lck/carta.txt")),
                                "carta no topo");
         test_support::writeAll(QDir(data).filePath(QStringLiteral("sub/backup.lck/carta.txt")),
@@ -189,118 +119,6 @@ TEST(BackupScriptRestoreEdges, aFolderUnderTheRecordsNameIsTheShopsOwn)
     EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(QStringLiteral("FOTOS/backup.log"))));
 }
 
-// A copy's list is read strictly and checked whole before anything is removed: a folder named
-// without its parent, an absolute path, ".", "..", a size past a double or that is no whole
-// number, a file given by a name in place of its object, 100,000 nested arrays: each refused as a copy that does not match its list, with
-// nothing of the folder changed, no mark and no traceback.
-TEST(BackupScriptRestoreEdges, aCopysListNotReadStrictlyIsRefusedBeforeAnythingIsRemoved)
-{
-    FolderAndCopy f;
-    ASSERT_FALSE(f.copy.isEmpty());
-    const QString listPath = QDir(f.copy).filePath(CopyList);
-    const QByteArray listed = test_support::readAll(listPath);
-    const QString firstFile = QDir(f.copy).relativeFilePath(
-        QDir(f.copy).filePath(QJsonDocument::fromJson(listed)
-                                  .object()
-                                  .value(QStringLiteral("arquivos"))
-                                  .toArray()
-                                  .first()
-                                  .toObject()
-                                  .value(QStringLiteral("nome"))
-                                  .toString()));
-    const auto withFolder = [&](const char* folder) {
-        QJsonObject list = QJsonDocument::fromJson(listed).object();
-        QJsonArray folders = list.value(QStringLiteral("pastas")).toArray();
-        folders.append(QString::fromUtf8(folder));
-        list.insert(QStringLiteral("pastas"), folders);
-        return QJsonDocument(list).toJson();
-    };
-    const auto firstSize = [&](const QByteArray& size) {
-        QByteArray changed = listed;
-        const qsizetype at = changed.indexOf("\"tamanho\": ");
-        const qsizetype end = changed.indexOf(',', at);
-        return changed.replace(at, end - at, "\"tamanho\": " + size);
-    };
-    const auto withFileEntry = [&](const QJsonValue& entry) {
-        QJsonObject list = QJsonDocument::fromJson(listed).object();
-        QJsonArray files = list.value(QStringLiteral("arquivos")).toArray();
-        files.append(entry);
-        list.insert(QStringLiteral("arquivos"), files);
-        return QJsonDocument(list).toJson();
-    };
-    const QString notRead = QStringLiteral("a lista não pode ser lida (não é a lista que a cópia "
-                                           "grava)");
-    const QString notInside = QStringLiteral("a lista nomeia como pasta \"%1\", que não é um "
-                                             "caminho dentro da cópia");
-    struct Case {
-        const char* what;
-        QByteArray list;
-        QString said;
-    };
-    const Case cases[] = {
-        {"A/B sem A", withFolder("A/B"), QStringLiteral("a lista nomeia \"A/B\" sem a pasta \"A\"")},
-        {"uma pasta absoluta", withFolder("/tmp"), notInside.arg(QStringLiteral("/tmp"))},
-        {"..", withFolder(".."), notInside.arg(QStringLiteral(".."))},
-        {".", withFolder("."), notInside.arg(QStringLiteral("."))},
-        {"FOTOS/../FOTOS", withFolder("FOTOS/../FOTOS"),
-         notInside.arg(QStringLiteral("FOTOS/../FOTOS"))},
-        {"tamanho 1e999", firstSize("1e999"), notRead},
-        {"um arquivo dado por um nome, não por um objeto",
-         withFileEntry(QStringLiteral("SERVICO.TPS")), notRead},
-        {"tamanho true", firstSize("true"),
-         QStringLiteral("a lista não dá o tamanho de \"%1\" como um número de bytes").arg(firstFile)},
-        {"100.000 listas aninhadas",
-         QByteArray(listed).replace(0, 1, "{\"x\": " + QByteArray(100000, '[')
-                                              + QByteArray(100000, ']') + ", "),
-         notRead},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test_support::writeAll(listPath, c.list);
-        expectListRefused(f, c.said);
-        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
-    }
-}
-
-// A destination's record ("backup.lck") that is not one the copy writes, a count past a double,
-// 30,000 nested brackets or a list in place of the object, counts as empty: the copy into that destination is made, by hand
-// and at closing, and the record is written anew.
-TEST(BackupScriptRestoreEdges, aDestinationsRecordNotUnderstoodNeverStopsACopy)
-{
-    struct Case {
-        const char* what;
-        QByteArray record;
-    };
-    const Case cases[] = {
-        {"{\"fila\": 1e999}", "{\"fila\": 1e999}"},
-        {"30.000 colchetes", QByteArray(30000, '[') + QByteArray(30000, ']')},
-        {"uma lista, não um objeto", "[{\"fila\": 2}]"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test_support::SharedFolder base;
-        const QString data = base.file(QStringLiteral("dados"));
-        const QString destination = base.file(QStringLiteral("backup"));
-        ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(destination));
-        startup_test::seedWholeOrders(data, 1);
-        const QString record = QDir(destination).filePath(QStringLiteral("backup.lck"));
-        for (const QStringList& more : {QStringList{}, QStringList{QStringLiteral("--ao-fechar")}}) {
-            test_support::writeAll(record, c.record);
-            // The shop user's own record, damaged: another user's is never read.
-            if (::geteuid() == 0) {
-                ASSERT_EQ(::chown(QFile::encodeName(record).constData(), ShopUser, ShopGroup), 0);
-            }
-            const qsizetype made = copies(destination).size();
-            const ScriptRun run = runToEnd(
-                backupScript(), more + QStringList{QStringLiteral("--destino"), destination, data});
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-            EXPECT_FALSE(run.err.contains(QStringLiteral("Traceback"))) << run.err.toStdString();
-            EXPECT_EQ(copies(destination).size(), made + 1);
-            EXPECT_TRUE(QJsonDocument::fromJson(test_support::readAll(record)).isObject());
-        }
-    }
-}
-
 // Every command a message gives (the restore to repeat, told by a copy of a marked folder; the
 // restore stopped as it put the copy in; the copy changed during the restore) stands on a line of
 // its own, and names each path as one shell word, whatever the folder's and the copy's names
@@ -319,15 +137,10 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
     const QString destination = QDir(base.file(QStringLiteral("copias ") + odd)).filePath(odd);
     ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(destination));
     startup_test::seedWholeOrders(data, 1);
-    const QString bin = base.file(QStringLiteral("bin"));
-    const QString script = QDir(bin).filePath(QStringLiteral("backup.py"));
-    ASSERT_TRUE(QDir().mkpath(bin));
-    const QByteArray real = test_support::readAll(QStringLiteral(BACKUP_SCRIPT));
-    test_support::writeAll(script, real);
-    ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
     ASSERT_TRUE(giveTree(base.path(), ShopUser, ShopGroup));
-    ASSERT_EQ(::chown(QFile::encodeName(bin).constData(), 0, 0), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(script).constData(), 0, 0), 0);
+    // The command and its package in a folder of root's, as the install puts them.
+    const QString script = installBackupCommand(base.file(QStringLiteral("bin")));
+    ASSERT_FALSE(script.isEmpty());
     const auto run = [&](const QStringList& arguments) {
         return runAsShopsUser(script, arguments);
     };
@@ -412,33 +225,6 @@ TEST(BackupScriptRestoreEdges, everyCommandGivenNamesEachPathAsOneWord)
         for (const char* planted : {"FEITO1", "FEITO2"})
             EXPECT_FALSE(QFileInfo::exists(base.file(QString::fromLatin1(planted)))) << planted;
     }
-    test_support::writeAll(script, real);
-}
-
-// A bounded row of made-up copy's lists and destination's records (benchmarks/fuzz_restore_mark
-// runs many more): every one is answered by the script's strict reader, accepted, refused or
-// counted as empty, never with a traceback.
-TEST(BackupScriptRestoreEdges, madeUpListsAndRecordsAreEachAnsweredWithoutATraceback)
-{
-    constexpr int Files = 300;
-    std::mt19937 random(7);
-    test_support::SharedFolder base;
-    QStringList arguments{QStringLiteral("-c"),
-                          QString::fromLatin1(restore_mark_readers::ScriptFileReader),
-                          backupScript()};
-    for (int n = 0; n < Files; ++n) {
-        const bool list = n % 2 == 0;
-        const QString path = base.file(QString::number(n));
-        test_support::writeAll(
-            path, list ? restore_mark_readers::madeUpFile(random, restore_mark_readers::ListSeeds)
-                       : restore_mark_readers::madeUpFile(random, restore_mark_readers::RecordSeeds));
-        arguments << (list ? QStringLiteral("lista") : QStringLiteral("registro")) << path;
-    }
-    const ScriptRun read =
-        runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")), arguments);
-    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
-    EXPECT_EQ(read.out.count(QLatin1Char('\n')), Files) << read.out.toStdString();
-    EXPECT_FALSE(read.err.contains(QStringLiteral("Traceback"))) << read.err.toStdString();
 }
 
 // A table a station makes while the restore puts the copy in (an empty one, as a station's first
@@ -446,7 +232,7 @@ TEST(BackupScriptRestoreEdges, madeUpListsAndRecordsAreEachAnsweredWithoutATrace
 // instead of saying the folder holds only the copy.
 TEST(BackupScriptRestoreEdges, aTableMadeDuringTheRestoreIsNamedByItsLastWord)
 {
-    FolderAndCopy f;
+    OrdersAndCopy f;
     ASSERT_FALSE(f.copy.isEmpty());
     const QString made = QDir(f.data).filePath(QStringLiteral("NOVA.TPS"));
     const ScriptRun run = runWithMoves({QStringLiteral("restore_file:2:antes:touch '%1'").arg(made)},

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -53,11 +54,12 @@ inline QProcessEnvironment runEnvironment(QProcessEnvironment env)
 // alone may take 10 to 25 seconds to start on a loaded machine.
 constexpr int ChildBoundMs = 60000;
 
-// Waits for a started run to end, and what it said.
-inline ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedTimer())
+// Waits for a started run to end (at most `boundMs`), and what it said.
+inline ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedTimer(),
+                        int boundMs = ChildBoundMs)
 {
     ScriptRun run;
-    if (!script.waitForFinished(ChildBoundMs))
+    if (!script.waitForFinished(boundMs))
         return run;
     run.elapsedMs = clock.isValid() ? clock.elapsed() : 0;
     run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
@@ -144,7 +146,8 @@ inline void startScript(QProcess& script, const QStringList& arguments)
 // command itself as the shop's user (asShopsUser): a harness that runs the script as its main
 // program goes through runAsShopsUser.
 inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                   int boundMs = ChildBoundMs)
 {
     QProcess script;
     script.setProcessEnvironment(runEnvironment(env));
@@ -153,7 +156,7 @@ inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
     const QStringList command = program == backupScript() ? asShopsUser(program, arguments)
                                                           : QStringList{program} + arguments;
     script.start(command.front(), command.mid(1));
-    return finish(script, clock);
+    return finish(script, clock, boundMs);
 }
 
 // Runs `program` to its end as the shop's user (asShopsUser): a harness that runs the script as
@@ -165,12 +168,19 @@ inline ScriptRun runAsShopsUser(const QString& program, const QStringList& argum
     return runToEnd(command.front(), command.mid(1), env);
 }
 
-// A copy of the file `source` (the script, or a harness of the tests) in a folder of its own that
-// only its owner writes, in a folder every user reaches: the shop user's runs reach it, wherever
-// the source tree is (a checkout in a folder only root may enter).
-inline QString sharedCopy(const QString& source)
+// A folder of the tests' own that only its owner writes, in a folder every user reaches: the
+// shop user's runs reach what is put there, wherever the source tree is (a checkout in a folder
+// only root may enter).
+inline const test_support::SharedFolder& sharedBin()
 {
     static const test_support::SharedFolder bin;
+    return bin;
+}
+
+// A copy of the file `source` (a harness of the tests) in sharedBin().
+inline QString sharedCopy(const QString& source)
+{
+    const test_support::SharedFolder& bin = sharedBin();
     const QString path = bin.file(QFileInfo(source).fileName());
     if (!QFileInfo::exists(path)
         && (!QFile::copy(source, path) || ::chmod(QFile::encodeName(path).constData(), 0755) != 0))
@@ -178,10 +188,41 @@ inline QString sharedCopy(const QString& source)
     return path;
 }
 
-// The backup command as an install has it (sharedCopy).
+// The backup command (scripts/backup.py) and its package (the folder beside it) put into the
+// folder `bin` (made when missing), as the install puts them beside the programs: the command's
+// path there, empty when they could not be put there.
+inline QString installBackupCommand(const QString& bin)
+{
+    const QFileInfo script(QStringLiteral(BACKUP_SCRIPT));
+    const QString package = QStringLiteral("vestrina_backup");
+    const QDir from(script.dir().filePath(package));
+    const QDir to(QDir(bin).filePath(package));
+    if (!QDir().mkpath(to.path()))
+        return {};
+    const QStringList modules = from.entryList({QStringLiteral("*.py")}, QDir::Files);
+    for (const QString& module : modules) {
+        if (!QFile::exists(to.filePath(module))
+            && !QFile::copy(from.filePath(module), to.filePath(module)))
+            return {};
+    }
+    const QString command = QDir(bin).filePath(script.fileName());
+    if (!QFile::exists(command)
+        && (!QFile::copy(script.filePath(), command)
+            || ::chmod(QFile::encodeName(command).constData(), 0755) != 0))
+        return {};
+    return modules.isEmpty() ? QString() : command;
+}
+
+// The backup command as an install has it (installBackupCommand), in a folder every user reaches.
 inline const QString& backupScript()
 {
-    static const QString script = sharedCopy(QStringLiteral(BACKUP_SCRIPT));
+    static const QString script = [] {
+        const QString installed = installBackupCommand(sharedBin().path());
+        if (installed.isEmpty())
+            ADD_FAILURE() << "the backup command could not be put in "
+                          << sharedBin().path().toStdString();
+        return installed;
+    }();
     return script;
 }
 
@@ -343,5 +384,24 @@ inline QString listMismatchText(const QString& copy, const QString& why)
                           "esteja inteira). Nada foi restaurado.\n")
         .arg(copy, why);
 }
+
+// A data folder of two orders with a photo, and the script's copy of it.
+struct OrdersAndCopy {
+    test_support::SharedFolder base;
+    QString data = base.file(QStringLiteral("dados"));
+    QString destination = base.file(QStringLiteral("backup"));
+    QString copy;
+
+    explicit OrdersAndCopy(const std::function<void(const QString&)>& more = {})
+    {
+        QDir().mkpath(data);
+        QDir().mkpath(destination);
+        startup_test::seedWholeOrders(data, 2);
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
+        if (more)
+            more(data);
+        copy = copyOf(data, destination);
+    }
+};
 
 } // namespace startup_test

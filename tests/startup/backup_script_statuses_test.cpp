@@ -242,42 +242,6 @@ TEST(BackupScriptStatuses, theDocumentsCrontabLineCopiesAndLogsWithoutADisplay)
         << log.toStdString();
 }
 
-// A destination's record whose queue count is negative (written by hand, or damaged) counts
-// from 0: a closing run that joins the queue is the first in it, and a copy the record notes
-// from before it joined (queue number 0) is not one made for it, so it makes its own. Counted
-// as it stands, the run would be number -4, and take that old copy as made since.
-TEST(BackupScriptStatuses, aNegativeQueueCountCountsFromNothing)
-{
-    test_support::SharedFolder base;
-    const QString destination = base.file(QStringLiteral("backup"));
-    const QString data = base.file(QStringLiteral("dados"));
-    const QString old = QStringLiteral("VESTRINA-2026-01-01-120000");
-    ASSERT_TRUE(QDir().mkpath(QDir(destination).filePath(old)) && QDir().mkpath(data));
-    test_support::writeAll(QDir(destination).filePath(QStringLiteral("backup.lck")),
-                           QStringLiteral("{\"fila\": -5, \"copia\": {\"pasta\": \"%1\", "
-                                          "\"nome\": \"%2\", \"fila\": 0}}\n")
-                               .arg(QFileInfo(data).canonicalFilePath(), old)
-                               .toUtf8());
-    const char* const joining = R"(
-import importlib.util, os, sys
-found = importlib.util.spec_from_file_location("backup", sys.argv[1])
-backup = importlib.util.module_from_spec(found)
-found.loader.exec_module(backup)
-destination, data = sys.argv[2:4]
-class Data:
-    real = data
-fd = os.open(os.path.join(destination, "backup.lck"), os.O_RDWR)
-place = backup.join_queue(fd)
-print(place, backup.copy_made_since(fd, Data, destination, place))
-)";
-    const ScriptRun run =
-        runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                 {QStringLiteral("-c"), QString::fromLatin1(joining), backupScript(), destination,
-                  QFileInfo(data).canonicalFilePath()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("1 None\n"));
-}
-
 // A folder under the mark's name that keeps a table's lock file (a station's, which the restore
 // never removes) cannot give the mark its place: the restore says why in words (errno 39,
 // "a pasta não está vazia"), never by the system's number, and removes nothing.

@@ -2239,19 +2239,25 @@ TEST(BackupScript, aStationFileGoneDuringTheSurveyIsAStationAtWork)
     FolderAndCopy f;
     ASSERT_FALSE(f.copy.isEmpty());
     const QString journal = QDir(f.data).filePath(QStringLiteral("PAGAMENT.TPS-journal"));
-    // The script run with the file `gone` removed just after the folder's names are read by the
-    // function whose qualified name starts with `lister`, before it looks at any of them.
+    // The script run with the file `gone` removed just after a folder's names are read for the
+    // function whose qualified name starts with `lister` (the pass walking the folder), before
+    // any of them is looked at.
     const QString goneAfterListing = QStringLiteral(R"(
 import os, runpy, sys
 gone, lister = sys.argv[1:3]
-real_scandir = os.scandir
-def scandir(fd):
-    if not sys._getframe(1).f_code.co_qualname.startswith(lister) or not os.path.lexists(gone):
-        return real_scandir(fd)
-    entries = list(real_scandir(fd))
+real_listdir = os.listdir
+def listed_for(name):
+    frame = sys._getframe(2)
+    while frame and not frame.f_code.co_qualname.startswith(name):
+        frame = frame.f_back
+    return frame is not None
+def listdir(fd):
+    if not listed_for(lister) or not os.path.lexists(gone):
+        return real_listdir(fd)
+    names = real_listdir(fd)
     os.unlink(gone)
-    return iter(entries)
-os.scandir = scandir
+    return names
+os.listdir = listdir
 sys.argv = sys.argv[3:]
 runpy.run_path(sys.argv[0], run_name="__main__")
 )");

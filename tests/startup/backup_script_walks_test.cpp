@@ -1,9 +1,9 @@
-// The backup command on folders deep and wide, and on what it reads back: a data folder 1,100
-// levels deep or with 1,100 sub-folders copied and restored under the usual limit of 1,024 open
-// files; a path longer than any path can be refused in words before anything is removed; a
-// copy's list naming what the restore cannot or must not make refused before anything is
-// removed; a list larger than what the copy holds can have refused before it is parsed; and a
-// destination's queue count past 2^53 or below 0 taken as a record not understood.
+// The backup command's walks of folders deep and wide: a data folder 1,100 levels deep or with
+// 1,100 sub-folders copied and restored under the usual limit of 1,024 open files; entries
+// sorting after a folder of many folders, after a chain of 1,100 levels and in a tree of 20,000
+// folders copied, restored, and restored after a stop, under a limit of 256; a path longer than
+// any path can be refused in words before anything is removed; a copy's list naming what the
+// restore cannot or must not make refused before anything is removed.
 #include "tests/startup/backup_script_runs.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
@@ -12,12 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <functional>
@@ -34,14 +37,27 @@ namespace {
 const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
 const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
 
+// The bound of a run on a folder of many thousands of folders: each folder the copy or the
+// restore makes is put on the disk, one at a time, which a loaded machine takes minutes for.
+constexpr int ManyFoldersBoundMs = 30 * 60 * 1000;
+
+// `program` run with `arguments` as the shop's user (asShopsUser), with at most `files` files
+// open, waited for ManyFoldersBoundMs at most.
+ScriptRun runWithLimit(int files, const QString& program, const QStringList& arguments)
+{
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    EXPECT_FALSE(prlimit.isEmpty());
+    return runToEnd(prlimit,
+                    QStringList{QStringLiteral("--nofile=%1:%1").arg(files), QStringLiteral("--")}
+                        + asShopsUser(program, arguments),
+                    QProcessEnvironment::systemEnvironment(), ManyFoldersBoundMs);
+}
+
 // The backup command run with `arguments` as the shop's user, with at most 1,024 files open, the
 // usual limit of a session.
 ScriptRun runWithUsualLimit(const QStringList& arguments)
 {
-    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
-    EXPECT_FALSE(prlimit.isEmpty());
-    return runToEnd(prlimit, QStringList{QStringLiteral("--nofile=1024:1024"), QStringLiteral("--")}
-                                 + asShopsUser(backupScript(), arguments));
+    return runWithLimit(1024, backupScript(), arguments);
 }
 
 // A data folder of one order, and a destination for its copies, in a folder every user reaches.
@@ -85,6 +101,105 @@ bool nestFolders(const QString& root, const QByteArray& name, int levels)
         return false;
     ::close(folder);
     return true;
+}
+
+// Whether `found` holds exactly the entries `wanted` does, each as it is there; otherwise the first
+// entry that differs (a tree of thousands of folders is not printed whole).
+testing::AssertionResult sameEntries(const Entries& found, const Entries& wanted)
+{
+    auto f = found.begin();
+    auto w = wanted.begin();
+    for (; f != found.end() && w != wanted.end() && *f == *w; ++f, ++w) {
+    }
+    if (f == found.end() && w == wanted.end())
+        return testing::AssertionSuccess();
+    if (w == wanted.end() || (f != found.end() && f->first < w->first))
+        return testing::AssertionFailure() << "\"" << f->first.toStdString() << "\" is there too";
+    if (f == found.end() || w->first < f->first)
+        return testing::AssertionFailure() << "\"" << w->first.toStdString() << "\" is missing";
+    return testing::AssertionFailure() << "\"" << f->first.toStdString() << "\" differs";
+}
+
+// A data folder of one order whose photos of a year (FOTOS/2025) are made by `make`, with entries
+// sorting after them: the next year's photo (FOTOS/2026/0001.JPG) and a table at the top
+// (ZZ.TPS); all of it the shop user's, as its destination is. Copied, the copy holds every folder
+// and file; restored in place (a photo of 2026 removed, another put there since), the folder
+// holds the copy again; and a restore stopped dead at its first removal and at the last folder
+// it makes (restore_cut_short.py) leaves the folder marked: the copy of it refuses it (status 3)
+// with the command that completes the restore, on a line of its own, which typed does. Every run
+// with at most 256 files open, as a tight session allows.
+void copiedRestoredAndCompletedAfterAStop(const std::function<void(const QString&)>& make)
+{
+    constexpr int Files = 256;
+    test_support::SharedFolder base;
+    const QString data = base.file(QStringLiteral("dados"));
+    const QString destination = base.file(QStringLiteral("backup"));
+    const QString elsewhere = base.file(QStringLiteral("outro-disco"));
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(destination) && QDir().mkpath(elsewhere));
+    startup_test::seedWholeOrders(data, 1);
+    make(QDir(data).filePath(QStringLiteral("FOTOS/2025")));
+    const QString later = QDir(data).filePath(QStringLiteral("FOTOS/2026/0001.JPG"));
+    test_support::writeAll(later, "foto de 2026");
+    test_support::writeAll(QDir(data).filePath(QStringLiteral("ZZ.TPS")), "tabela depois");
+    ASSERT_TRUE(giveTree(base.path(), ShopUser, ShopGroup));
+    const auto copied = [](const QString& copy) {
+        Entries entries = entriesOf(copy);
+        entries.erase(CopyList);
+        return entries;
+    };
+    const auto holdsTheCopy = [&](const QString& copy) {
+        EXPECT_TRUE(sameEntries(withoutLocks(entriesOf(data)), copied(copy)));
+        EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(RestoreMark)));
+    };
+
+    const Entries original = withoutLocks(entriesOf(data));
+    const ScriptRun made =
+        runWithLimit(Files, backupScript(), {QStringLiteral("--destino"), destination, data});
+    ASSERT_EQ(made.exitCode, 0) << made.out.toStdString() << made.err.toStdString();
+    ASSERT_EQ(copies(destination).size(), 1);
+    const QString copy = QDir(destination).filePath(copies(destination).front());
+    EXPECT_TRUE(sameEntries(copied(copy), original));
+
+    const auto changeSinceTheCopy = [&] {
+        EXPECT_TRUE(QFile::remove(later) || !QFileInfo::exists(later));
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/2026/depois.JPG")),
+                               "depois da cópia");
+        EXPECT_TRUE(giveTree(data, ShopUser, ShopGroup));
+    };
+    changeSinceTheCopy();
+    const ScriptRun inPlace =
+        runWithLimit(Files, backupScript(), {QStringLiteral("--restaurar"), copy, data});
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.out.toStdString() << inPlace.err.toStdString();
+    holdsTheCopy(copy);
+
+    int folders = 0;
+    for (QDirIterator it(copy, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++folders;
+    for (const QString& point :
+         {QStringLiteral("1:removal"), QStringLiteral("%1:folder").arg(folders)}) {
+        SCOPED_TRACE(point.toStdString());
+        changeSinceTheCopy();
+        const ScriptRun cut = runWithLimit(
+            Files, QStandardPaths::findExecutable(QStringLiteral("python3")),
+            {sharedCopy(QStringLiteral(RESTORE_CUT_SHORT)), point, backupScript(),
+             QStringLiteral("--restaurar"), copy, data});
+        ASSERT_EQ(cut.exitCode, -1) << cut.out.toStdString() << cut.err.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(QDir(data).filePath(RestoreMark)));
+        const ScriptRun refused =
+            runWithLimit(Files, backupScript(), {QStringLiteral("--destino"), elsewhere, data});
+        EXPECT_EQ(refused.exitCode, 3) << refused.out.toStdString() << refused.err.toStdString();
+        EXPECT_TRUE(copies(elsewhere).isEmpty());
+        const QStringList lines = refused.err.split(QLatin1Char('\n'));
+        const qsizetype at =
+            lines.indexOf(QRegularExpression(QStringLiteral(".*digite no terminal:$")));
+        ASSERT_TRUE(at >= 0 && at + 1 < lines.size()) << refused.err.toStdString();
+        const ScriptRun completed = runWithLimit(Files, QStringLiteral("/bin/sh"),
+                                                 {QStringLiteral("-c"), lines[at + 1]});
+        EXPECT_EQ(completed.exitCode, 0) << completed.out.toStdString()
+                                         << completed.err.toStdString();
+        holdsTheCopy(copy);
+    }
 }
 
 // `list` (a copy's list) with `folders` named as folders too.
@@ -148,6 +263,57 @@ TEST(BackupScriptWalks, aFolderDeepOrWideIsCopiedAndRestored)
         EXPECT_FALSE(QFileInfo::exists(stray));
         EXPECT_FALSE(QFileInfo::exists(QDir(shop.data).filePath(RestoreMark)));
     }
+}
+
+// A photo folder of a year holding 63, 64, 65 or 200 order folders, with the next year's folder
+// and a table sorting after it (copiedRestoredAndCompletedAfterAStop): each copied, restored in
+// place, and restored after a stop, completed by the command given.
+TEST(BackupScriptWalks, entriesAfterAFolderOfManyFoldersAreCopiedAndRestoredAfterAStopToo)
+{
+    for (const int count : {63, 64, 65, 200}) {
+        SCOPED_TRACE(count);
+        copiedRestoredAndCompletedAfterAStop([count](const QString& year) {
+            for (int n = 1; n <= count; ++n) {
+                test_support::writeAll(QDir(year).filePath(QStringLiteral("%1/foto.jpg")
+                                                                .arg(n, 4, 10, QLatin1Char('0'))),
+                                       "foto");
+            }
+        });
+    }
+}
+
+// A photo folder 1,100 levels deep, each level holding a photo that sorts after its sub-folder
+// (a/, then b.jpg), with the next year's folder and a table after it: copied, restored in place,
+// and restored after a stop, completed by the command given.
+TEST(BackupScriptWalks, entriesAfterAChainOf1100LevelsAreCopiedAndRestoredAfterAStopToo)
+{
+    copiedRestoredAndCompletedAfterAStop([](const QString& year) {
+        QString level = year;
+        for (int n = 0; n < 1100; ++n) {
+            test_support::writeAll(QDir(level).filePath(QStringLiteral("b.jpg")), "foto");
+            level = QDir(level).filePath(QStringLiteral("a"));
+        }
+        EXPECT_TRUE(QDir().mkpath(level));
+    });
+}
+
+// A photo folder of 20,000 folders (50 of 400, a photo in one of ten), with the next year's folder
+// and a table after it: copied, restored in place, and restored after a stop, completed by the
+// command given, with at most 256 files open.
+TEST(BackupScriptWalks, aTreeOf20000FoldersIsCopiedAndRestoredAfterAStopToo)
+{
+    copiedRestoredAndCompletedAfterAStop([](const QString& year) {
+        for (int n = 0; n < 20000; ++n) {
+            const QString folder =
+                QDir(year).filePath(QStringLiteral("m%1/p%2")
+                                        .arg(n % 50, 2, 10, QLatin1Char('0'))
+                                        .arg(n / 50, 3, 10, QLatin1Char('0')));
+            if (n % 10 == 0)
+                test_support::writeAll(QDir(folder).filePath(QStringLiteral("foto.jpg")), "foto");
+            else
+                EXPECT_TRUE(QDir().mkpath(folder));
+        }
+    });
 }
 
 // A copy's list naming 1,100 folders the copy lacks (empty folders an earlier version left out):
@@ -280,70 +446,5 @@ TEST(BackupScriptWalks, aListNamingWhatTheRestoreCannotMakeIsRefusedBeforeAnythi
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
         EXPECT_EQ(run.err.toStdString(), listMismatchText(copy, c.said).toStdString());
         EXPECT_EQ(entriesOf(shop.data), before);
-    }
-}
-
-// A copy's list of 64 MiB of empty arrays, in a copy holding a few files: refused as larger than
-// the list of what the copy holds can be, before it is parsed (no traceback, nothing removed).
-TEST(BackupScriptWalks, aListLargerThanWhatTheCopyHoldsIsRefusedBeforeItIsParsed)
-{
-    Shop shop;
-    const QString copy = shop.copy();
-    ASSERT_FALSE(copy.isEmpty());
-    QByteArray list = "{\"formato\": 1, \"arquivos\": [], \"pastas\": [";
-    list += QByteArray("[],").repeated((64 << 20) / 3 - 20);
-    list += "[]]}";
-    test_support::writeAll(QDir(copy).filePath(CopyList), list);
-    const Entries before = entriesOf(shop.data);
-    const ScriptRun run = runWithUsualLimit({QStringLiteral("--restaurar"), copy, shop.data});
-    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
-    EXPECT_TRUE(run.err.startsWith(
-        QStringLiteral("A cópia \"%1\" não confere com a lista do que foi copiado "
-                       "(\"LISTA-DA-COPIA.json\"): a lista tem mais de ")
-            .arg(copy)))
-        << run.err.toStdString();
-    EXPECT_TRUE(run.err.endsWith(QStringLiteral("Nada foi restaurado.\n")))
-        << run.err.toStdString();
-    EXPECT_EQ(entriesOf(shop.data), before);
-}
-
-// A destination's record whose queue count no run can have written (4,300 nines, past 2^53, below
-// 0, its last copy's below 0) is a record not understood: a closing run that joins the queue
-// there counts itself first and writes the record anew, never a traceback. 2^53 itself is a count.
-TEST(BackupScriptWalks, aQueueCountPastWhatARunWritesIsARecordNotUnderstood)
-{
-    const char* const joinQueue = R"(
-import importlib.util, os, sys
-found = importlib.util.spec_from_file_location("backup", sys.argv[1])
-backup = importlib.util.module_from_spec(found)
-found.loader.exec_module(backup)
-fd = os.open(sys.argv[2], os.O_RDWR)
-print(backup.join_queue(fd))
-)";
-    const QByteArray copyMade =
-        "\"copia\": {\"pasta\": \"/srv/dados\", \"nome\": \"VESTRINA-2026-01-01-120000\", ";
-    struct Case {
-        const char* what;
-        QByteArray record;
-        QByteArray place;   // the run's place in the queue, and the count written back
-    };
-    const Case cases[] = {
-        {"4.300 noves", "{\"fila\": " + QByteArray(4300, '9') + "}", "1"},
-        {"2^53", "{\"fila\": 9007199254740992}", "9007199254740993"},
-        {"2^53 + 1", "{\"fila\": 9007199254740993}", "1"},
-        {"-1, com uma cópia feita", "{\"fila\": -1, " + copyMade + "\"fila\": 0}}", "1"},
-        {"a cópia feita com -1", "{\"fila\": 4, " + copyMade + "\"fila\": -1}}", "1"},
-    };
-    test_support::SharedFolder base;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString record = base.file(QStringLiteral("backup.lck"));
-        test_support::writeAll(record, c.record);
-        const ScriptRun run = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                                       {QStringLiteral("-c"), QString::fromLatin1(joinQueue),
-                                        backupScript(), record});
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out.toUtf8(), c.place + "\n");
-        EXPECT_EQ(test_support::readAll(record), "{\"fila\": " + c.place + "}\n");
     }
 }

@@ -1,8 +1,9 @@
 # Runs the backup command with a shop user's moves made at fixed points of the run, so that a test
 # can swap a folder for a link exactly where a shop user could have done it:
 #   backup_with_moves.py FUNCTION:N:WHEN:COMMAND [FUNCTION:N:WHEN:COMMAND …] SCRIPT [its arguments]
-# FUNCTION is one of the script's functions (data_files, open_destination, hold_tables, and in a
-# restore empty_folder, remove_file, restore_file); N the
+# FUNCTION is one of the functions of the script's package (hold_tables, and in a restore
+# write_restore_mark, empty_folder, remove_file, restore_file), wherever a module of the package
+# calls it; N the
 # call (1: the first); WHEN "antes" (as the call is entered) or "depois" (once it has returned,
 # before the run goes on); COMMAND a shell command, run as the shop user (uid and gid 65534, no
 # other group; a harness started as that user runs them as it is) in a child process; the run
@@ -60,9 +61,18 @@ def wrapped(name, original):
     return call
 
 
+package = [module for name, module in sys.modules.items()
+           if name == backup.PACKAGE or name.startswith(backup.PACKAGE + ".")]
 for name in {function for function, _, _, _ in moves}:
-    if not hasattr(backup, name):
+    defined = [getattr(module, name) for module in package
+               if getattr(getattr(module, name, None), "__module__", None) == module.__name__]
+    if not defined:
         sys.exit("backup_with_moves: %s não existe no script" % name)
-    setattr(backup, name, wrapped(name, getattr(backup, name)))
+    # One count for every module that calls it: the one that defines it, and those that took it
+    # by name.
+    call = wrapped(name, defined[0])
+    for module in package:
+        if getattr(module, name, None) is defined[0]:
+            setattr(module, name, call)
 sys.argv = arguments
 sys.exit(backup.main())

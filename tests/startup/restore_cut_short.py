@@ -1,7 +1,8 @@
 # Runs the backup command and stops it dead (SIGKILL, as a power cut or `kill -9` stops it) just
 # before its N-th change to the disk: a file or folder removed, made (an open that may create)
-# or renamed. Used: restore_cut_short.py N SCRIPT [its arguments]. With fewer changes than N the
-# run ends as it would have.
+# or renamed. Used: restore_cut_short.py N[:KIND] SCRIPT [its arguments]. KIND counts only one
+# kind of change: "removal", a file or folder removed that is there; "folder", a folder made.
+# With fewer changes than N the run ends as it would have.
 import importlib.util
 import os
 import signal
@@ -9,7 +10,8 @@ import sys
 
 sys.dont_write_bytecode = True   # nothing of the run left beside the script
 
-stop_at = int(sys.argv[1])
+point, _, kind = sys.argv[1].partition(":")
+stop_at = int(point)
 changes = [0]
 
 
@@ -27,13 +29,30 @@ def creating(path, flags, *args, **kwargs):
     return bool(flags & os.O_CREAT)
 
 
-os.unlink = counted(os.unlink)
+def there(path, dir_fd=None):
+    return os.path.lexists(path) if dir_fd is None else os.access(
+        path, os.F_OK, dir_fd=dir_fd, follow_symlinks=False)
+
+
+def every(*args, **kwargs):
+    return True
+
+
+def never(*args, **kwargs):
+    return False
+
+
+# Which calls count, by KIND: removals, folders made, renames, opens.
+removals, folders, renames, opens = {"": (every, every, every, creating),
+                                     "removal": (there, never, never, never),
+                                     "folder": (never, every, never, never)}[kind]
+os.unlink = counted(os.unlink, removals)
 os.remove = os.unlink
-os.rmdir = counted(os.rmdir)
-os.mkdir = counted(os.mkdir)
-os.rename = counted(os.rename)
-os.replace = counted(os.replace)
-os.open = counted(os.open, creating)
+os.rmdir = counted(os.rmdir, removals)
+os.mkdir = counted(os.mkdir, folders)
+os.rename = counted(os.rename, renames)
+os.replace = counted(os.replace, renames)
+os.open = counted(os.open, opens)
 
 module_spec = importlib.util.spec_from_file_location("backup", sys.argv[2])
 backup = importlib.util.module_from_spec(module_spec)

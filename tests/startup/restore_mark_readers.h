@@ -27,13 +27,14 @@ import importlib.util, os, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
 backup = importlib.util.module_from_spec(found)
 found.loader.exec_module(backup)
+from vestrina_backup import marks, words
 for folder in sys.argv[2:]:
-    mark = backup.read_restore_mark(os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
+    mark = marks.read_restore_mark(os.open(folder, os.O_RDONLY | os.O_DIRECTORY))
     for key in ("copia", "pasta"):
         print(key, os.fsencode(mark.get(key) or "").hex())
     print("defeito", mark.get("defeito") or "")
-    print("mostrada", backup.printable(mark.get("copia") or ""))
-    print("citada", backup.shell_quoted(mark.get("copia") or ""))
+    print("mostrada", words.printable(mark.get("copia") or ""))
+    print("citada", marks.shell_quoted(mark.get("copia") or ""))
     print("--")
 )";
 
@@ -48,23 +49,24 @@ import importlib.util, os, sys
 found = importlib.util.spec_from_file_location("backup", sys.argv[1])
 backup = importlib.util.module_from_spec(found)
 found.loader.exec_module(backup)
+from vestrina_backup import check, datafolder, destination, reader
 pairs = sys.argv[2:]
 for kind, path in zip(pairs[::2], pairs[1::2]):
     if kind == "lista":
         with open(path, "rb") as f:
             raw = f.read()
         folder = os.path.dirname(path)
-        data = backup.DataFolder(folder, os.open(folder, os.O_RDONLY))
+        data = datafolder.DataFolder(folder, os.open(folder, os.O_RDONLY))
         try:
-            files, folders = backup.copy_list_entries(raw, "c")
-            print("lista", "recusada" if backup.unmakeable(files, folders, data) else "aceita")
-        except backup.Refusal:
+            files, folders = reader.copy_list_entries(raw)
+            print("lista", "recusada" if check.unmakeable(files, folders, data) else "aceita")
+        except reader.ListMismatch:
             print("lista recusada")
         data.close()
     else:
         fd = os.open(path, os.O_RDWR)
-        print("registro", "lido" if backup.destination_record(fd) else "vazio")
-        backup.join_queue(fd)
+        print("registro", "lido" if destination.destination_record(fd) else "vazio")
+        destination.join_queue(fd)
         os.close(fd)
 )";
 

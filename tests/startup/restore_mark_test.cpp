@@ -196,7 +196,8 @@ TEST(RestoreMark, aQuotedNameIsReadBackByTheShellAsItsBytes)
                                     "sys.argv[1])\n"
                                     "backup = importlib.util.module_from_spec(found)\n"
                                     "found.loader.exec_module(backup)\n"
-                                    "print(backup.shell_quoted(os.fsdecode(bytes.fromhex("
+                                    "from vestrina_backup import marks\n"
+                                    "print(marks.shell_quoted(os.fsdecode(bytes.fromhex("
                                     "sys.argv[2]))))\n"),
                      backupScript(), QString::fromLatin1(name.toHex())});
         ASSERT_EQ(script.exitCode, 0) << script.err.toStdString();

@@ -858,9 +858,10 @@ void MainFrameTest::startWaitsForATableABackupHolds()
                                      "where = importlib.util.spec_from_file_location('b', sys.argv[1])\n"
                                      "b = importlib.util.module_from_spec(where)\n"
                                      "where.loader.exec_module(b)\n"
-                                     "data = b.DataFolder.open(sys.argv[2])\n"
-                                     "hold = b.TableHold(data, 'BLOBS.TPS')\n"
-                                     "print('em uso' if hold.in_use else 'copiando', flush=True)\n"
+                                     "from vestrina_backup import datafolder, locks\n"
+                                     "data = datafolder.DataFolder.open(sys.argv[2])\n"
+                                     "holds, busy = locks.hold_tables(data, ['BLOBS.TPS'])\n"
+                                     "print('em uso' if busy else 'copiando', flush=True)\n"
                                      "sys.stdin.read()\n"),
                       QStringLiteral(BACKUP_SCRIPT),
                       shop.app.folders.data});
