@@ -5,7 +5,7 @@ can make in the data folder as the shop's, and which fits on the data folder's d
 import os
 import stat
 
-from . import marks, reader, trust, words
+from . import marks, reader, restore_words, trust, words
 from .datafolder import data_named, is_table
 from .disk import file_digest
 from .walk import PATH_MAX, path_length
@@ -41,7 +41,7 @@ def checked_copy_plan(copy, copy_path, data, runner):
         # One that is not a copy at all, or does not match its list, is told as such first.
         refuse_others_copy(copy, copy_path, files, runner)
     except SourceError as e:
-        raise Refusal(words.COPY_NOT_READ_TEXT % (copy.shown(e.name), runner.name,
+        raise Refusal(restore_words.COPY_NOT_READ_TEXT % (copy.shown(e.name), runner.name,
                                                   words.reason(e.error)))
     # The copy's list, and the restore's own names (what an earlier version copied of a folder
     # that held them), never go into the data folder.
@@ -57,9 +57,9 @@ def refuse_unmakeable(plan, copy_path, data, locks=()):
     copy that does not match its list."""
     why = unmakeable(plan.files, plan.folders, data, locks)
     if why and plan.digests is not None:
-        raise words.list_mismatch(copy_path, why)
+        raise restore_words.list_mismatch(copy_path, why)
     if why:
-        raise Refusal(words.UNMAKEABLE_TEXT % (copy_path, why))
+        raise Refusal(restore_words.UNMAKEABLE_TEXT % (copy_path, why))
 
 
 def refuse_destination_given(copy, copy_path):
@@ -81,7 +81,7 @@ def refuse_destination_given(copy, copy_path):
     if found:
         latest = (', por exemplo a mais recente, "%s"' % os.path.join(copy_path, copies[-1])
                   if copies else "")
-        raise Refusal(words.DESTINATION_GIVEN_TEXT % (copy_path, found[0], latest))
+        raise Refusal(restore_words.DESTINATION_GIVEN_TEXT % (copy_path, found[0], latest))
 
 
 def refuse_others_copy(copy, copy_path, files, runner):
@@ -103,12 +103,12 @@ def refuse_others_copy(copy, copy_path, files, runner):
         if not found:
             continue
         if not name:
-            what = words.OTHERS_COPY_FOLDER
+            what = restore_words.OTHERS_COPY_FOLDER
         elif name == COPY_LIST:
-            what = words.OTHERS_COPY_LIST
+            what = restore_words.OTHERS_COPY_LIST
         else:
-            what = words.OTHERS_COPY_ENTRY % copy.shown(name)
-        raise Refusal(words.OTHERS_COPY_TEXT % (copy_path, runner.name, what,
+            what = restore_words.OTHERS_COPY_ENTRY % copy.shown(name)
+        raise Refusal(restore_words.OTHERS_COPY_TEXT % (copy_path, runner.name, what,
                                                 trust.owner_text(found.owner)))
 
 
@@ -122,30 +122,31 @@ def checked_copy(copy, copy_path, files):
     difference. The digests the list gives, by file, or None for a copy checked only by its
     names; and the sub-folders the restore makes, the copy's and those. A Refusal otherwise."""
     if copy.sidecars:
-        raise Refusal(words.COPY_HAS_LOCKS_TEXT % (copy_path, copy.sidecars[0]))
+        raise Refusal(restore_words.COPY_HAS_LOCKS_TEXT % (copy_path, copy.sidecars[0]))
     found_folders = set(f for f in copy.folders if f)
     if COPY_LIST not in files:
         name = os.path.basename(os.path.realpath(copy_path))
         if not COPY_NAME.match(name):
-            lacks = words.NOT_A_COPYS_NAME % name
+            lacks = restore_words.NOT_A_COPYS_NAME % name
         elif "VESTRINA.SAL" not in files:
-            lacks = words.NO_SALT
+            lacks = restore_words.NO_SALT
         elif not any(is_table(f) for f in files):
-            lacks = words.NO_TABLE
+            lacks = restore_words.NO_TABLE
         else:
             return None, found_folders
-        raise Refusal(words.NO_LIST_TEXT % (copy_path, lacks))
+        raise Refusal(restore_words.NO_LIST_TEXT % (copy_path, lacks))
     listed, folders = listed_in_copy(copy, copy_path, files)
     found = [f for f in files if f != COPY_LIST]
     for name in sorted(set(listed) - set(found)):
-        raise words.list_mismatch(copy_path, words.FILE_MISSING % name)
+        raise restore_words.list_mismatch(copy_path, restore_words.FILE_MISSING % name)
     for name in sorted(set(found) - set(listed)):
-        raise words.list_mismatch(copy_path, words.FILE_NOT_LISTED % name)
+        raise restore_words.list_mismatch(copy_path, restore_words.FILE_NOT_LISTED % name)
     for name in sorted(folders ^ found_folders):
         if name in folders and not any(f.startswith(name + "/") for f in listed):
             continue
-        raise words.list_mismatch(copy_path, (words.FOLDER_MISSING if name in folders
-                                              else words.FOLDER_NOT_LISTED) % name)
+        raise restore_words.list_mismatch(copy_path, (
+            restore_words.FOLDER_MISSING if name in folders
+            else restore_words.FOLDER_NOT_LISTED) % name)
     for name in found:
         try:
             fd = copy.open_file(name)
@@ -156,10 +157,10 @@ def checked_copy(copy, copy_path, files):
         except OSError as e:
             raise SourceError(name, e)
         if size != listed[name][0]:
-            raise words.list_mismatch(copy_path, words.SIZE_DIFFERS
+            raise restore_words.list_mismatch(copy_path, restore_words.SIZE_DIFFERS
                                       % (name, size, listed[name][0]))
         if digest != listed[name][1]:
-            raise words.list_mismatch(copy_path, words.DIGEST_DIFFERS % name)
+            raise restore_words.list_mismatch(copy_path, restore_words.DIGEST_DIFFERS % name)
     return {name: digest for name, (_, digest) in listed.items()}, folders | found_folders
 
 
@@ -174,14 +175,15 @@ def listed_in_copy(copy, copy_path, files):
         with open(fd, "rb") as f:
             raw = f.read(bound + 1)
     except OSError as e:
-        raise words.list_mismatch(copy_path, words.LIST_UNREADABLE % words.reason(e))
+        raise restore_words.list_mismatch(copy_path,
+                                          restore_words.LIST_UNREADABLE % words.reason(e))
     if len(raw) > bound:
-        raise words.list_mismatch(copy_path, words.LIST_TOO_LARGE % (
+        raise restore_words.list_mismatch(copy_path, restore_words.LIST_TOO_LARGE % (
             bound, len(files) + len(copy.folders) - 1))
     try:
         return reader.copy_list_entries(raw)
     except reader.ListMismatch as e:
-        raise words.list_mismatch(copy_path, e.why)
+        raise restore_words.list_mismatch(copy_path, e.why)
 
 
 def unmakeable(files, folders, data, locks=()):
@@ -201,17 +203,17 @@ def unmakeable(files, folders, data, locks=()):
         base = os.path.basename(name)
         part = max(name.split("/"), key=path_length)
         if path_length(part) > longest:
-            return words.NAME_TOO_LONG % (name, path_length(part), longest)
+            return restore_words.NAME_TOO_LONG % (name, path_length(part), longest)
         if path_length(os.path.join(data.real, name)) >= PATH_MAX:
-            return words.PATH_TOO_LONG % (name, PATH_MAX - 1)
+            return restore_words.PATH_TOO_LONG % (name, PATH_MAX - 1)
         if base.endswith(SIDECAR) and (is_table(base[:-len(SIDECAR)]) or name in locks):
-            return words.LOCK_NAME_TEXT % name
+            return restore_words.LOCK_NAME_TEXT % name
         if folder and name == COPY_LIST:
-            return words.FOLDER_AS_LIST % name
+            return restore_words.FOLDER_AS_LIST % name
         if folder and (COPY_NAME.match(base) or WORK_FOLDER.match(base)):
-            return words.FOLDER_AS_COPY % name
+            return restore_words.FOLDER_AS_COPY % name
         if folder and name in files:
-            return words.FILE_AND_FOLDER % name
+            return restore_words.FILE_AND_FOLDER % name
     return None
 
 
@@ -227,7 +229,8 @@ def refuse_no_room(copy, files, data, survey):
         try:
             fd = copy.open_file(name)
         except OSError as e:
-            raise Refusal(words.COPY_FILE_NOT_READ_TEXT % (copy.shown(name), words.reason(e)))
+            raise Refusal(restore_words.COPY_FILE_NOT_READ_TEXT % (copy.shown(name),
+                                                                  words.reason(e)))
         try:
             need += -(-os.fstat(fd).st_size // block) * block
         finally:
@@ -237,5 +240,5 @@ def refuse_no_room(copy, files, data, survey):
                 if st.st_dev == device and (stat.S_ISDIR(st.st_mode) or st.st_nlink == 1))
     room = disk.f_bavail * block + freed
     if need > room:
-        raise Refusal(words.NO_ROOM_TEXT % (words.printable(copy.path), data_named(data),
+        raise Refusal(restore_words.NO_ROOM_TEXT % (words.printable(copy.path), data_named(data),
                                             need / 1e6, room / 1e6))

@@ -10,7 +10,7 @@ import time
 
 from . import datafolder
 from . import destination as place
-from . import locks, marks, reader, trust, words
+from . import locks, marks, reader, restore_words, trust, words
 from .disk import file_digest, flush, flush_folder, flush_opened_folder, write_all, write_new_file
 from .walk import ENTRY, LEAVE, Folders, open_folder_in, walk
 from .words import (COPY_LIST, EXIT_IN_USE, EXIT_INTERRUPTED, RESTORE_MARK, Refusal,
@@ -75,7 +75,8 @@ def tables_to_hold(data):
     except SourceError as e:
         raise Refusal(words.DATA_NOT_READ_TEXT % (e.name, words.reason(e.error)))
     if COPY_LIST in files:
-        raise Refusal(words.IS_A_COPY_TEXT % (datafolder.data_named(data), COPY_LIST, "cópia")
+        raise Refusal(restore_words.IS_A_COPY_TEXT % (datafolder.data_named(data), COPY_LIST,
+                                                      "cópia")
                       + " " + words.COPYING.nothing, logged=False)
     if not datafolder.is_data_folder(files) and not data.marked:
         raise Refusal(words.NOT_A_DATA_FOLDER_TEXT % data.path)
@@ -211,7 +212,7 @@ def list_held_folder(data):
     files = data.list()
     if data.marked:
         lines = marks.restore_mark_said(data)
-        lines[0] = words.MARKED_FOLDER_TEXT % (datafolder.data_named(data), lines[0])
+        lines[0] = restore_words.MARKED_FOLDER_TEXT % (datafolder.data_named(data), lines[0])
         lines[-1] += " " + words.COPYING.nothing
         raise Refusal(lines, EXIT_INTERRUPTED)
     left = datafolder.interrupted_writes(data, files)

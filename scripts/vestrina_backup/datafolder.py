@@ -9,7 +9,7 @@ import re
 import stat
 import struct
 
-from . import trust, words
+from . import restore_words, trust, words
 from .disk import broken_link_text, flush_opened_folder, open_regular, real_path_of
 from .walk import (ENTER, ENTRY, PATH_MAX, FolderChanged, Folders, Unreadable, open_folder_in,
                    path_length, walk)
@@ -182,15 +182,16 @@ class MadeDataFolder:
         try:
             self.parent = os.open(parent, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         except OSError:
-            raise Refusal(words.NO_PARENT_TEXT % (words.printable(path), words.printable(parent)),
-                          logged=False)
+            raise Refusal(restore_words.NO_PARENT_TEXT % (words.printable(path),
+                                                          words.printable(parent)), logged=False)
         try:
             os.mkdir(self.name, 0o777, dir_fd=self.parent)
             flush_opened_folder(self.parent)
             self.data = DataFolder(path, open_folder_in(self.parent, self.name))
         except OSError as e:
             self.close()
-            raise Refusal(words.NEW_FOLDER_NOT_MADE_TEXT % (words.printable(path), words.reason(e)),
+            raise Refusal(restore_words.NEW_FOLDER_NOT_MADE_TEXT % (words.printable(path),
+                                                                    words.reason(e)),
                           logged=False)
 
     def remove_if_empty(self):

@@ -6,7 +6,7 @@ import errno
 import os
 import stat
 
-from . import words
+from . import restore_words, words
 from .survey import identity
 from .walk import ENTRY, LEAVE, FolderChanged, Folders, Unreadable, open_folder_in, walk
 from .words import RESTORE_MARK, SIDECAR, NotInPlan
@@ -25,7 +25,7 @@ def removal_cause(error, shown):
     the data folder."""
     if isinstance(error.error, NotInPlan):
         return '"%s" %s' % (shown(error.name), words.reason(error.error))
-    return words.NOT_REMOVED % (shown(error.name), words.reason(error.error))
+    return restore_words.NOT_REMOVED % (shown(error.name), words.reason(error.error))
 
 
 def not_in_plan(name):

@@ -7,7 +7,7 @@ import errno
 import hashlib
 import os
 
-from . import check, emptying, locks, marks, trust, words
+from . import check, emptying, locks, marks, restore_words, trust, words
 from .datafolder import CopyFolder, data_named, is_table
 from .disk import (broken_link_text, file_digest, flush, flush_opened_folder, same_or_inside,
                    write_all)
@@ -49,10 +49,10 @@ def restore(copy_path, data, runner):
     finally:
         held.release()
         copy.close()
-    said = words.RESTORED_TEXT % (words.printable(data.path), len(plan.files), total / 1e6,
+    said = restore_words.RESTORED_TEXT % (words.printable(data.path), len(plan.files), total / 1e6,
                                   words.printable(copy_path))
     return ([said] + others_made_during(data, plan.files)
-            + ([words.CHECKED_BY_NAMES_TEXT] if plan.digests is None else []))
+            + ([restore_words.CHECKED_BY_NAMES_TEXT] if plan.digests is None else []))
 
 
 class Held:
@@ -74,17 +74,19 @@ def open_copy(copy_path, data, runner):
     restore would remove it) nor around it, nor a copy's work folder. A Refusal otherwise."""
     copy_real = os.path.realpath(copy_path)
     if same_or_inside(copy_real, data.real):
-        raise Refusal(words.COPY_INSIDE_TEXT % (copy_path, data.path))
+        raise Refusal(restore_words.COPY_INSIDE_TEXT % (copy_path, data.path))
     if same_or_inside(data.real, copy_real):
-        raise Refusal(words.FOLDER_INSIDE_TEXT % (data.path, copy_path))
+        raise Refusal(restore_words.FOLDER_INSIDE_TEXT % (data.path, copy_path))
     if words.WORK_FOLDER.match(os.path.basename(copy_real)):
-        raise Refusal(words.WORK_FOLDER_GIVEN_TEXT % copy_path)
+        raise Refusal(restore_words.WORK_FOLDER_GIVEN_TEXT % copy_path)
     try:
         fd = os.open(copy_path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     except OSError as e:
         if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
-            raise Refusal(broken_link_text(copy_path) or words.COPY_MISSING_TEXT % copy_path)
-        raise Refusal(words.COPY_NOT_OPENED_TEXT % (copy_path, runner.name, words.reason(e)))
+            raise Refusal(broken_link_text(copy_path)
+                          or restore_words.COPY_MISSING_TEXT % copy_path)
+        raise Refusal(restore_words.COPY_NOT_OPENED_TEXT % (copy_path, runner.name,
+                                                            words.reason(e)))
     return CopyFolder(copy_path, fd)
 
 
@@ -110,11 +112,11 @@ def hold_and_survey(data, plan, copy_path, runner, held):
             held.holds += more
             held.tables.update(tables)
             if busy:
-                raise Refusal([words.RESTORE_IN_USE_TEXT[0] % busy, words.RESTORE_IN_USE_TEXT[1]],
-                              EXIT_IN_USE)
+                raise Refusal([restore_words.RESTORE_IN_USE_TEXT[0] % busy,
+                               restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
             survey = surveyed(data, plan, copy_path, runner)
     except SourceError as e:
-        raise Refusal(words.DATA_NOT_SURVEYED_TEXT % (e.name, data_named(data), runner.name,
+        raise Refusal(restore_words.DATA_NOT_SURVEYED_TEXT % (e.name, data_named(data), runner.name,
                                                       words.reason(e.error)))
 
 
@@ -136,7 +138,7 @@ def stopping(copy_path, data):
     way = marks.restore_said(os.path.realpath(copy_path), data.real, os.fstat(data.fd))
 
     def stopped(cause, left_as):
-        return marks.way_lines(words.RESTORE_STOPPED_TEXT % (cause, data.path, left_as,
+        return marks.way_lines(restore_words.RESTORE_STOPPED_TEXT % (cause, data.path, left_as,
                                                              copy_path), way)
     return stopped
 
@@ -149,12 +151,12 @@ def mark_folder(data, copy, survey, held):
     try:
         emptying.clear_restore_names(data.fd, survey.plan(), removed, kept)
     except RemovalError as e:
-        raise Refusal(words.NOT_RESTORED_TEXT % removal_cause(e, data.shown))
+        raise Refusal(restore_words.NOT_RESTORED_TEXT % removal_cause(e, data.shown))
     try:
         held.marks.append(marks.write_restore_mark(data.fd, os.path.realpath(copy.path),
                                                    data.real))
     except OSError as e:
-        raise Refusal(words.NOT_RESTORED_TEXT % (words.NOT_WRITTEN % (
+        raise Refusal(restore_words.NOT_RESTORED_TEXT % (restore_words.NOT_WRITTEN % (
             data.shown(RESTORE_MARK), words.reason(e), "")))
     return removed, kept
 
@@ -173,13 +175,13 @@ def empty_data_folder(data, survey, removed, kept, stopped):
     except RemovalError as e:
         cause = removal_cause(e, data.shown)
         if removed or survey.marked:
-            raise Refusal(stopped(cause, words.LEFT_PART_EMPTIED if removed
-                                  else words.LEFT_AS_IT_WAS))
+            raise Refusal(stopped(cause, restore_words.LEFT_PART_EMPTIED if removed
+                                  else restore_words.LEFT_AS_IT_WAS))
         marks.remove_restore_mark(data.fd)
         if isinstance(e.error, NotInPlan):
-            raise Refusal([words.APPEARED_AFTER_SURVEY_TEXT % data.shown(e.name),
-                           words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
-        raise Refusal(words.NOT_RESTORED_TEXT % cause)
+            raise Refusal([restore_words.APPEARED_AFTER_SURVEY_TEXT % data.shown(e.name),
+                           restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
+        raise Refusal(restore_words.NOT_RESTORED_TEXT % cause)
 
 
 def fill_data_folder(copy, copy_path, data, plan, kept, held, stopped):
@@ -190,23 +192,24 @@ def fill_data_folder(copy, copy_path, data, plan, kept, held, stopped):
     try:
         fill.run()
     except SourceError as e:
-        raise Refusal(stopped(words.NOT_READ_FROM_COPY % (copy.shown(e.name),
+        raise Refusal(stopped(restore_words.NOT_READ_FROM_COPY % (copy.shown(e.name),
                                                           words.reason(e.error)),
-                              words.LEFT_WITH_PART))
+                              restore_words.LEFT_WITH_PART))
     except CopyChanged as e:
         raise Refusal(marks.way_lines(
-            words.COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
-                                       words.LEFT_WITH_PART),
+            restore_words.COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
+                                       restore_words.LEFT_WITH_PART),
             marks.restore_said("COPIA", data.real, os.fstat(data.fd)),
-            after_command=words.IN_PLACE_OF_COPY_TEXT))
+            after_command=restore_words.IN_PLACE_OF_COPY_TEXT))
     except (OSError, Unreadable) as e:
         doing, error = fill.doing or "", e
         if isinstance(e, (Unreadable, FolderChanged)):
             doing, error = e.path, getattr(e, "error", e)
-        what = (words.APPEARED_DURING % data.shown(doing) if error.errno == errno.EEXIST
+        what = (restore_words.APPEARED_DURING % data.shown(doing) if error.errno == errno.EEXIST
                 else "")
-        raise Refusal(stopped(words.NOT_WRITTEN % (data.shown(doing), words.reason(error), what),
-                              words.LEFT_WITH_PART))
+        raise Refusal(stopped(restore_words.NOT_WRITTEN % (data.shown(doing), words.reason(error),
+                                                           what),
+                              restore_words.LEFT_WITH_PART))
     return fill.total
 
 
@@ -275,7 +278,8 @@ class Fill:
         self.held.tables.add(name)
         self.doing = name
         if hold.in_use:
-            raise Refusal(self.stopped(words.TABLE_OPENED_DURING % name, words.LEFT_WITH_PART))
+            raise Refusal(self.stopped(restore_words.TABLE_OPENED_DURING % name,
+                                       restore_words.LEFT_WITH_PART))
 
     def look_at(self, event):
         """A folder made is walked; something else in its place stops the fill; a folder a
@@ -357,8 +361,9 @@ def unmark(data, stopped):
     try:
         marks.remove_restore_mark(data.fd)
     except OSError as e:
-        raise Refusal(stopped(words.NOT_REMOVED % (data.shown(RESTORE_MARK), words.reason(e)),
-                              words.LEFT_WITH_ALL))
+        raise Refusal(stopped(restore_words.NOT_REMOVED % (data.shown(RESTORE_MARK),
+                                                           words.reason(e)),
+                              restore_words.LEFT_WITH_ALL))
 
 
 def others_made_during(data, files):
@@ -386,4 +391,5 @@ def others_made_during(data, files):
     if len(found) > 5:
         shown += " e outros %d" % (len(found) - 5)
     one = len(found) == 1
-    return [words.MADE_DURING_TEXT % (shown, "é" if one else "são", "o fez" if one else "os fez")]
+    return [restore_words.MADE_DURING_TEXT % (shown, "é" if one else "são",
+                                              "o fez" if one else "os fez")]
