@@ -3,8 +3,6 @@ folder, and the words the mark's readers share with the programs."""
 
 from .words import COPY_LIST, RESTORE_MARK, Refusal
 
-RESTORE_NEEDS_FOLDER_TEXT = ("Dê a pasta de dados em que a cópia vai ser posta: backup.py "
-                             "--restaurar COPIA PASTA_DE_DADOS. Nada foi restaurado.")
 # Two lines: the table in use, then what to do.
 RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistema está em uso.',
                        "Feche o sistema em todas as estações, faça a cópia da pasta (passo 2 da "
@@ -14,12 +12,20 @@ RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistem
 GONE_DURING_SURVEY_TEXT = ('O arquivo "%s" foi apagado da pasta de dados enquanto a restauração a '
                            "conferia: alguma estação está trabalhando nela, o sistema está em "
                            "uso.")
+# The same of a folder.
+FOLDER_GONE_DURING_SURVEY_TEXT = ('A pasta "%s" foi apagada ou mudada de nome na pasta de dados '
+                                  "enquanto a restauração a conferia: alguma estação está "
+                                  "trabalhando nela, o sistema está em uso.")
 # Something in the data folder that its last survey did not find there (or found as something
 # else), seen once the mark is on the disk: a station whose write began before the tables were
 # held goes on until it meets the mark. Its first line; the second is the one a table in use gets.
 APPEARED_AFTER_SURVEY_TEXT = ('"%s" apareceu na pasta de dados depois que a restauração a '
                               "conferiu: alguma estação está trabalhando nela, o sistema está em "
                               "uso.")
+# A folder the survey found that is no longer the one it found (FolderChanged), seen then.
+CHANGED_AFTER_SURVEY_TEXT = ('A pasta "%s" da pasta de dados mudou depois que a restauração a '
+                             "conferiu (%s): alguma estação está trabalhando nela, o sistema está "
+                             "em uso.")
 # Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
 # marked so: said so, with the copy untouched, so that the restore is simply made again once the
 # cause is mended.
@@ -133,9 +139,8 @@ DATA_TOO_DEEP_TEXT = ('"%s" fica fundo demais na pasta de dados: o caminho dele 
                       "mais do que um caminho pode ter, e nenhum programa chega a ele. Tire-o da "
                       "pasta de dados (veja antes o que é: não é da cópia) e repita a "
                       "restauração. Nada foi restaurado.")
-DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a restauração (foi '
-                            "trocada por outra pasta ou por um link): por segurança, nada foi "
-                            "restaurado. Repita a restauração.")
+DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a restauração (%s): por '
+                            "segurança, nada foi restaurado. Repita a restauração.")
 READ_ONLY_MEND = ("Peça ao administrador do computador que monte o disco para gravação, e repita "
                   "a restauração. Nada foi restaurado.")
 # What keeps the restore from removing something (in NOT_REMOVABLE_TEXT).
@@ -163,9 +168,21 @@ DATA_NOT_SURVEYED_TEXT = ('Não foi possível ler "%s" na pasta de dados %s como
 OTHERS_COPY_TEXT = ('A cópia "%s" não é só do usuário %s, que faz a restauração: %s é %s, e esse '
                     "usuário pode tê-la mudado depois de feita (o que ele pôs nela iria para a "
                     "pasta de dados como se fosse da loja). Só é restaurada uma cópia toda deste "
-                    "usuário, como as que ele mesmo faz. Se a cópia veio de outro computador, ou "
-                    "de outro usuário, copie-a antes, como este usuário, para uma pasta dele, e "
-                    "restaure essa. Nada foi restaurado.")
+                    "usuário, como as que ele mesmo faz. Se a cópia veio de outro computador (num "
+                    "computador novo, o usuário da loja tem outro número) ou de outro usuário, "
+                    "peça ao administrador do computador que a passe inteira para este usuário, e "
+                    "restaure-a então. Nada foi restaurado.")
+# A copy of the user's own, in which other users may write where they reach (its own folder, or
+# a file or folder of it under folders that let them in): what they changed would go into the
+# data folder as the shop's.
+OTHERS_WRITE_COPY_TEXT = ('A cópia "%s" não é só do usuário %s, que faz a restauração: %s é %s, '
+                          "mas %s, e outro usuário pode tê-la mudado depois de feita, ou mudá-la "
+                          "durante a restauração (o que ele pusesse nela iria para a pasta de "
+                          "dados como se fosse da loja). Só é restaurada uma cópia que só este "
+                          "usuário pode mudar, como as que ele mesmo faz (cada uma numa pasta só "
+                          "dele). Restaure outra cópia, ou peça ao administrador do computador que "
+                          "confira esta e a deixe só para este usuário, e restaure-a então. Nada "
+                          "foi restaurado.")
 # Which part of a copy is another user's, in OTHERS_COPY_TEXT.
 OTHERS_COPY_FOLDER = "a pasta da cópia"
 OTHERS_COPY_LIST = 'a lista da cópia ("' + COPY_LIST + '")'
@@ -199,9 +216,24 @@ SIZE_DIFFERS = '"%s" tem %d bytes, e a lista diz %d'
 DIGEST_DIFFERS = '"%s" não tem o conteúdo que a lista diz (o resumo SHA-256 não confere)'
 UNMAKEABLE_TEXT = ('A cópia "%s" não pode ser posta na pasta de dados: %s. Restaure outra cópia '
                    "(a mais recente que esteja inteira). Nada foi restaurado.")
+# A whole copy whose names the data folder's path or disk cannot hold (NAME_TOO_LONG,
+# PATH_TOO_LONG): no other copy of the shop's would do better there, and the way on is another
+# data folder.
+CANNOT_HOLD_TEXT = ("A pasta de dados %s não comporta os nomes da cópia \"%s\": %s. A cópia está "
+                    "inteira (o disco dela comporta esses nomes), e qualquer outra cópia da mesma "
+                    "pasta esbarra no mesmo limite. %s Nada foi restaurado.")
+SHORTER_PATH_ADVICE = ("Restaure-a numa pasta de dados de caminho mais curto (uma pasta vazia, "
+                       "feita para ela mais perto do começo do disco, como /srv/vestrina/dados) e "
+                       "dê essa pasta aos programas (Cadastrar caminhos); se este usuário não pode "
+                       "criar uma pasta assim, peça-a ao administrador do computador.")
+OTHER_DISK_ADVICE = ("Restaure-a numa pasta de dados de outro disco, que aceite nomes assim "
+                     "(como o disco em que está a cópia), e dê essa pasta aos programas "
+                     "(Cadastrar caminhos); se este usuário não tem um disco assim, peça-o ao "
+                     "administrador do computador.")
 LOCK_NAME_TEXT = ('"%s" tem o nome de uma trava das estações (".lck"), que a pasta de dados '
                   "guarda e a restauração não troca")
-# What the restore cannot or must not make, in LIST_MISMATCH_TEXT or UNMAKEABLE_TEXT.
+# What the restore cannot or must not make, in LIST_MISMATCH_TEXT, UNMAKEABLE_TEXT or
+# CANNOT_HOLD_TEXT.
 NAME_TOO_LONG = '"%s" tem um nome de %d bytes, e o disco da pasta de dados aceita nomes de até %d'
 PATH_TOO_LONG = ('"%s" teria na pasta de dados um caminho de mais de %d bytes, mais do que um '
                  "caminho pode ter")
@@ -217,6 +249,7 @@ NO_ROOM_TEXT = ('A cópia "%s" não cabe no disco da pasta de dados %s: ela tem 
 NOT_RESTORED_TEXT = "Não foi possível restaurar: %s. Nada foi restaurado."
 # Why the restore stopped, or could not begin, in RESTORE_STOPPED_TEXT or NOT_RESTORED_TEXT.
 NOT_REMOVED = 'não foi possível apagar "%s" (%s)'
+FOLDER_CHANGED_DURING = 'a pasta "%s" mudou durante a restauração (%s)'
 NOT_WRITTEN = 'não foi possível gravar "%s" (%s)%s'
 APPEARED_DURING = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
                    "grava nela)")

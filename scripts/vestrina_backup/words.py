@@ -100,6 +100,25 @@ class NotInPlan(OSError):
     """An entry of the data folder that is not what the restore's survey found there."""
 
 
+class FolderChanged(OSError):
+    """A folder of a walk that is not the one its listing found: `gone` (removed, or renamed), or
+    swapped for another folder or for a link, since."""
+
+    def __init__(self, path, gone=False):
+        super().__init__(errno.ENOTDIR, "folder changed", path)
+        self.path, self.gone = path, gone
+
+
+# How a folder changed while it was used (FolderChanged), in the messages that name it.
+FOLDER_GONE = "foi apagada ou mudada de nome"
+FOLDER_SWAPPED = "foi trocada por outra pasta ou por um link"
+
+
+def folder_change(error):
+    """How the folder of the FolderChanged `error` changed, in words."""
+    return FOLDER_GONE if error.gone else FOLDER_SWAPPED
+
+
 # The system's reasons, as the messages give them.
 REASONS = {
     errno.ENOSPC: "não há mais espaço livre no disco",
@@ -139,6 +158,8 @@ def reason(error):
         return "não é um arquivo comum"
     if isinstance(error, LinkedFile):
         return "tem outro nome no disco (é um link para outro arquivo)"
+    if isinstance(error, FolderChanged):
+        return "a pasta %s enquanto era usada" % folder_change(error)
     if isinstance(error, NotInPlan):
         return ("apareceu na pasta de dados, ou foi trocado, depois que ela foi conferida (outro "
                 "programa ou usuário grava nela)")
@@ -196,11 +217,14 @@ def planted_refusal(path, error, advice, logged=True, act=COPYING):
 
 
 # What a user or a group is, as the messages name them.
-NO_ACCOUNT_TEXT = "número %d (sem conta neste sistema)"
+NO_ACCOUNT_TEXT = "número %d, sem conta neste computador"
 OWNER_TEXT = "do usuário %s"
 # Who else may write a folder, as the messages say it.
 EVERYONE_WRITES_TEXT = "qualquer usuário pode gravar nela"
 GROUP_WRITES_TEXT = 'o grupo "%s" pode gravar nela'
+# The same of an entry of a copy, a file or a folder.
+EVERYONE_WRITES_THERE = "qualquer usuário pode gravar ali"
+GROUP_WRITES_THERE = 'o grupo "%s" pode gravar ali'
 
 # The copy.
 INTERRUPTED_TEXT = ("Uma gravação foi interrompida nesta pasta: abra o programa uma vez nela e "
@@ -273,9 +297,8 @@ NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta
 NOT_A_DATA_FOLDER_TEXT = ('"%s" não parece uma pasta de dados do sistema (nenhuma tabela). Dê a '
                           "pasta de dados da loja, a que o programa usa, e repita a cópia. Nada "
                           "foi copiado.")
-FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a cópia (foi trocada por '
-                       "outra pasta ou por um link): por segurança, nada foi copiado. Repita a "
-                       "cópia.")
+FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a cópia (%s): por segurança, '
+                       "nada foi copiado. Repita a cópia.")
 # What keeps the copy from the destination, in NOT_WRITABLE_TEXT: the folder (or the one a link
 # leads to), or a file of the copy's in it.
 NOT_WRITABLE_FOLDER = "a pasta"
@@ -295,6 +318,15 @@ OTHERS_LINK_ON_THE_WAY = 'o link "%s", no caminho até ele, é %s, que pode muda
 OTHERS_DESTINATION = 'a pasta "%s" é %s'
 OTHERS_WRITE_DESTINATION = ('a pasta "%s" é %s, e %s sem o bit "sticky" (qualquer um deles pode '
                             "tirar ou trocar o que há nela)")
+# The same of a folder on the way to the destination, which holds the way on.
+OTHERS_FOLDER_ON_THE_WAY = ('a pasta "%s", no caminho até ele, é %s, que pode tirar ou trocar o que '
+                            "há nela")
+OTHERS_WRITE_ON_THE_WAY = ('a pasta "%s", no caminho até ele, é %s, e %s sem o bit "sticky" '
+                           "(qualquer um deles pode tirar ou trocar o que há nela)")
+# Another user's entry on the way, in a folder others write with the sticky bit: its owner moves
+# it.
+OTHERS_IN_STICKY_ON_THE_WAY = ('"%s", no caminho até ele, é %s, numa pasta com o bit "sticky" em '
+                               "que outros gravam: esse usuário pode tirá-lo ou trocá-lo")
 # Another user's record or log in the destination: that user may have changed it, and a forged
 # record makes a copy seem made.
 OTHERS_DESTINATION_FILE_TEXT = ('Não foi possível usar o destino "%s": o arquivo "%s" é %s, não do '
@@ -321,9 +353,8 @@ COPY_LINK_TEXT = ('"%s" na cópia é um link simbólico (uma cópia feita por es
                   "nenhum): por segurança, nada foi restaurado.")
 COPY_SPECIAL_TEXT = ('"%s" na cópia não é um arquivo comum (uma cópia feita por este script não '
                      "tem nenhum): por segurança, nada foi restaurado.")
-COPY_FOLDER_CHANGED_TEXT = ('A pasta "%s" da cópia mudou durante a restauração (foi trocada por '
-                            "outra pasta ou por um link): por segurança, nada foi restaurado. "
-                            "Repita a restauração.")
+COPY_FOLDER_CHANGED_TEXT = ('A pasta "%s" da cópia mudou durante a restauração (%s): por '
+                            "segurança, nada foi restaurado. Repita a restauração.")
 COPY_TOO_DEEP_TEXT = ('"%s" na cópia fica fundo demais: o caminho dele passa de %d bytes, mais do '
                       "que um caminho pode ter (uma cópia feita por este script não tem nenhum): "
                       "por segurança, nada foi restaurado.")
@@ -362,3 +393,7 @@ NEEDS_A_VALUE = ('a opção %s pede um valor, no argumento seguinte (um nome que
 NO_SUCH_OPTION = "a opção %s não existe"
 TOO_MANY_ARGUMENTS = "há argumentos demais (%s)"
 RESTORE_ALONE = "--restaurar não se usa com --destino nem com --ao-fechar"
+RESTORE_NEEDS_FOLDER = ("--restaurar pede também a pasta de dados em que a cópia vai ser posta, "
+                        "depois da cópia")
+EMPTY_VALUE = "a opção %s pede um valor, e o valor dado está vazio"
+EMPTY_DATA_FOLDER = 'a pasta de dados foi dada vazia ("")'
