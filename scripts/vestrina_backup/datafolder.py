@@ -88,6 +88,23 @@ class DataFolder:
         """A file of the folder, opened for reading as open_regular opens it."""
         return open_regular(os.path.basename(name), os.O_RDONLY, dir_fd=self.folder_of(name))
 
+    def changed_folder(self, name):
+        """The FolderChanged of the first folder on the way to the file `name` that is no longer
+        the one the last walk found there (removed, renamed or swapped since: a folder still
+        open from that walk may be one removed), looked at afresh from the top; None when each
+        still is."""
+        fresh = Folders(self.fd)
+        fresh.seen = self.opened.seen
+        try:
+            fresh.get(os.path.dirname(name))
+        except FolderChanged as e:
+            return e
+        except OSError:
+            return None
+        finally:
+            fresh.close()
+        return None
+
     def take_folders(self, folders, opened):
         """Takes the sub-folders of a new walk (`folders`, their Folders `opened`) in place of
         the last one's."""
@@ -150,7 +167,7 @@ def walking(data, changed_text):
         yield opened
     except FolderChanged as e:
         opened.close()
-        raise Refusal(changed_text % e.path) from None
+        raise Refusal(changed_text % (e.path, words.folder_change(e))) from None
     except Unreadable as e:
         opened.close()
         raise SourceError(e.path or ".", e.error) from None

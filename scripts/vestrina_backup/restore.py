@@ -42,10 +42,17 @@ def restore(copy_path, data, runner):
         survey = hold_and_survey(data, plan, copy_path, runner, held)
         check.refuse_no_room(copy, plan.files, data, survey)
         stopped = stopping(copy_path, data)
-        removed, kept = mark_folder(data, copy, survey, held)
-        empty_data_folder(data, survey, removed, kept, stopped)
+        kept = mark_folder(data, copy, survey, held)
+        empty_data_folder(data, survey, held.removed, kept, stopped)
+        held.filling = True
         total = fill_data_folder(copy, copy_path, data, plan, kept, held, stopped)
         unmark(data, stopped)
+    except Refusal:
+        # Refused with nothing removed and nothing of the copy made: the folder is left as it
+        # was, byte for byte, without the lock files this restore made either.
+        if not held.removed and not held.filling:
+            held.remove_made_locks(data)
+        raise
     finally:
         held.release()
         copy.close()
@@ -56,11 +63,27 @@ def restore(copy_path, data, runner):
 
 
 class Held:
-    """What a restore holds until it ends: its tables (`holds`, and `tables` by path) and its
-    marks (the descriptors that lock them)."""
+    """What a restore holds until it ends: its tables (`holds`, and `tables` by path; `made`, the
+    tables whose lock files it made, by path, with their holds) and its marks (the descriptors
+    that lock them); what it `removed` of the data folder, and whether it is `filling` it."""
 
     def __init__(self):
-        self.holds, self.tables, self.marks = [], set(), []
+        self.holds, self.tables, self.marks, self.made = [], set(), [], []
+        self.removed, self.filling = [], False
+
+    def remove_made_locks(self, data):
+        """Takes the lock files this restore made out of the DataFolder `data`, each while it is
+        still held: a station that opened one meanwhile takes the one then under its name, as
+        it does once a table is removed. One found changed, or in a folder changed, stays."""
+        for table, hold in self.made:
+            name = os.path.basename(table) + SIDECAR
+            try:
+                folder = data.folder_of(table)
+                if same_file(os.stat(name, dir_fd=folder, follow_symlinks=False),
+                             os.fstat(hold.fd)):
+                    os.unlink(name, dir_fd=folder)
+            except OSError:
+                pass   # an empty lock file harms nobody
 
     def release(self):
         locks.release(self.holds)
@@ -71,7 +94,9 @@ class Held:
 
 def open_copy(copy_path, data, runner):
     """The copy `copy_path`, opened as a CopyFolder: never one inside the data folder (the
-    restore would remove it) nor around it, nor a copy's work folder. A Refusal otherwise."""
+    restore would remove it) nor around it, nor a copy's work folder. A Refusal otherwise; for
+    one the runner may not open because it is another user's (a copy brought from another
+    computer, where the shop's user had another number), as that user's."""
     copy_real = os.path.realpath(copy_path)
     if same_or_inside(copy_real, data.real):
         raise Refusal(restore_words.COPY_INSIDE_TEXT % (copy_path, data.path))
@@ -85,6 +110,13 @@ def open_copy(copy_path, data, runner):
         if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
             raise Refusal(broken_link_text(copy_path)
                           or restore_words.COPY_MISSING_TEXT % copy_path)
+        if isinstance(e, PermissionError):
+            try:
+                st = os.stat(copy_path)
+            except OSError:
+                st = None
+            if st is not None:
+                check.refuse_others_entry(None, copy_path, "", st, runner)
         raise Refusal(restore_words.COPY_NOT_OPENED_TEXT % (copy_path, runner.name,
                                                             words.reason(e)))
     return CopyFolder(copy_path, fd)
@@ -110,6 +142,7 @@ def hold_and_survey(data, plan, copy_path, runner, held):
                 return survey
             more, busy = locks.hold_tables(data, tables, exclusive=True, act=words.RESTORING)
             held.holds += more
+            held.made += [(t, hold) for t, hold in zip(tables, more) if hold.made]
             held.tables.update(tables)
             if busy:
                 raise Refusal([restore_words.RESTORE_IN_USE_TEXT[0] % busy,
@@ -145,11 +178,12 @@ def stopping(copy_path, data):
 
 def mark_folder(data, copy, survey, held):
     """Marks the data folder, the mark on the disk, before the first removal: what else is under
-    the mark's name (no mark a restore wrote) only gives it its place. What was removed for it,
-    and the folders kept for the lock files in them; a Refusal when it cannot be marked."""
-    removed, kept = [], set()
+    the mark's name (no mark a restore wrote) only gives it its place, and what was removed for
+    it goes into `held.removed`. The folders kept for the lock files in them; a Refusal when it
+    cannot be marked."""
+    kept = set()
     try:
-        emptying.clear_restore_names(data.fd, survey.plan(), removed, kept)
+        emptying.clear_restore_names(data.fd, survey.plan(), held.removed, kept)
     except RemovalError as e:
         raise Refusal(restore_words.NOT_RESTORED_TEXT % removal_cause(e, data.shown))
     try:
@@ -158,7 +192,7 @@ def mark_folder(data, copy, survey, held):
     except OSError as e:
         raise Refusal(restore_words.NOT_RESTORED_TEXT % (restore_words.NOT_WRITTEN % (
             data.shown(RESTORE_MARK), words.reason(e), "")))
-    return removed, kept
+    return kept
 
 
 def empty_data_folder(data, survey, removed, kept, stopped):
@@ -181,6 +215,10 @@ def empty_data_folder(data, survey, removed, kept, stopped):
         if isinstance(e.error, NotInPlan):
             raise Refusal([restore_words.APPEARED_AFTER_SURVEY_TEXT % data.shown(e.name),
                            restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
+        if isinstance(e.error, FolderChanged):
+            raise Refusal([restore_words.CHANGED_AFTER_SURVEY_TEXT % (
+                data.shown(e.name), words.folder_change(e.error)),
+                restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
         raise Refusal(restore_words.NOT_RESTORED_TEXT % cause)
 
 
@@ -201,10 +239,13 @@ def fill_data_folder(copy, copy_path, data, plan, kept, held, stopped):
                                        restore_words.LEFT_WITH_PART),
             marks.restore_said("COPIA", data.real, os.fstat(data.fd)),
             after_command=restore_words.IN_PLACE_OF_COPY_TEXT))
+    except FolderChanged as e:
+        raise Refusal(stopped(restore_words.FOLDER_CHANGED_DURING % (
+            data.shown(e.path), words.folder_change(e)), restore_words.LEFT_WITH_PART))
     except (OSError, Unreadable) as e:
         doing, error = fill.doing or "", e
-        if isinstance(e, (Unreadable, FolderChanged)):
-            doing, error = e.path, getattr(e, "error", e)
+        if isinstance(e, Unreadable):
+            doing, error = e.path, e.error
         what = (restore_words.APPEARED_DURING % data.shown(doing) if error.errno == errno.EEXIST
                 else "")
         raise Refusal(stopped(restore_words.NOT_WRITTEN % (data.shown(doing), words.reason(error),
@@ -295,7 +336,7 @@ class Fill:
         for folder in self.below.get(where, ((), ()))[0]:
             if folder not in self.entered:
                 self.doing = folder
-                raise FolderChanged(folder)
+                raise FolderChanged(folder, gone=True)
         self.doing = where
         if where in self.plan.folders:
             # A folder the copy lacks (an empty one an earlier version left out) is shared as

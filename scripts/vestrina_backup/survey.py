@@ -95,8 +95,9 @@ class DataSurvey:
         name, st, where = event.path, event.st, event.where
         real = self.real(name)
         if st is None:
-            raise Refusal([restore_words.GONE_DURING_SURVEY_TEXT % real,
-                           restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
+            gone = (restore_words.FOLDER_GONE_DURING_SURVEY_TEXT if event.gone_folder
+                    else restore_words.GONE_DURING_SURVEY_TEXT)
+            raise Refusal([gone % real, restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
         # A mark, or one not yet whole, is the restore's own; anything else under their names is
         # removed with the rest, before the mark takes its place.
         if not where and marks.restore_name(event.name) and stat.S_ISREG(st.st_mode):
@@ -138,7 +139,8 @@ class DataSurvey:
     def appeared(self, data):
         """The first entry of the data folder, in the folders the survey walked, that it did not
         find there as it is now (a new file or folder, or one put in place of another; a lock
-        file it did not find; a folder no longer read), or None. Only read."""
+        file it did not find; a folder no longer read), the FolderChanged of a folder removed,
+        renamed or swapped as it was walked, or None. Only read."""
         plan, sidecars = self.plan(), set(self.sidecars)
         opened = Folders(data.fd)
         try:
@@ -153,11 +155,13 @@ class DataSurvey:
                         or (event.name.endswith(SIDECAR) and name in sidecars)):
                     continue
                 if plan.get(name) != identity(st):
-                    return name
+                    # A folder the survey walked, now another folder, a link or a file in its
+                    # place: that folder changed.
+                    return FolderChanged(name) if name in self.folders else name
                 # A disk mounted there, or a folder that could not be opened: never walked.
                 event.skip = name not in self.folders
         except FolderChanged as e:
-            return e.path
+            return e
         except Unreadable as e:
             return e.path or "."
         finally:
