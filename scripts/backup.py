@@ -133,7 +133,8 @@ def load_package():
 
 
 load_package()
-from vestrina_backup import arguments, copy, locks, outcome, restore, trust, words  # noqa: E402
+from vestrina_backup import arguments, copy, locks, outcome, restore  # noqa: E402
+from vestrina_backup import trust, words  # noqa: E402
 from vestrina_backup.datafolder import DataFolder, MadeDataFolder  # noqa: E402
 from vestrina_backup.destination import DestinationLog  # noqa: E402
 from vestrina_backup.words import Refusal  # noqa: E402
@@ -163,8 +164,6 @@ def main():
     title = words.RESTORE_TITLE if args.restaurar else words.COPY_TITLE
     log, data, made = None, None, None
     try:
-        if not args.pasta and args.restaurar:
-            raise Refusal(words.RESTORE_NEEDS_FOLDER_TEXT, words.EXIT_USAGE, logged=False)
         # The folder is opened once, by whoever runs the copy, and held from then on.
         path = os.path.abspath(args.pasta or arguments.find_data_folder(program_folders()))
         runner = trust.Runner()

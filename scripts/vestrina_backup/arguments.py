@@ -21,11 +21,18 @@ class Arguments(argparse.ArgumentParser):
         raise UsageError(message)
 
 
+# The options the script takes, each as a word of its own; those that take a value may also be
+# given with it as "--opção=valor".
+OPTIONS = ("--destino", "--ao-fechar", "--restaurar", "-h", "--ajuda")
+VALUED = ("--destino", "--restaurar")
+
+
 def usage_cause(message, given):
-    """Why the arguments `given` are not taken, in words, from the parser's `message`."""
-    unknown = [w for w in given if w.startswith("-") and w not in
-               ("--destino", "--ao-fechar", "--restaurar", "-h", "--ajuda")
-               and not w.split("=", 1)[0] in ("--destino", "--restaurar")]
+    """Why the arguments `given` are not taken, in words, from the parser's `message`. Only the
+    words before "--" are options: after it, every word is a folder, whatever it starts with."""
+    options = given[:given.index("--")] if "--" in given else given
+    unknown = [w for w in options if w.startswith("-") and w != "-" and w not in OPTIONS
+               and w.split("=", 1)[0] not in VALUED]
     if message.startswith("argument ") and "expected one argument" in message:
         option = message.split(":", 1)[0].split()[-1].split("/")[-1]
         return words.NEEDS_A_VALUE % option
@@ -38,7 +45,9 @@ def usage_cause(message, given):
 
 
 def parse_arguments(given):
-    """The script's arguments, from `given`; UsageError for what it does not take."""
+    """The script's arguments, from `given`; UsageError for what it does not take. An empty value
+    (an empty variable in a crontab line) is no value: never the option left out, which would
+    copy elsewhere than asked, or make a copy where a restore was asked for."""
     parser = Arguments(prog="backup.py", add_help=False, allow_abbrev=False)
     parser.add_argument("pasta", nargs="?")
     parser.add_argument("--destino")
@@ -49,8 +58,15 @@ def parse_arguments(given):
         args = parser.parse_args(given)
     except UsageError as e:
         raise UsageError(usage_cause(str(e), given))
+    for option, value in (("--restaurar", args.restaurar), ("--destino", args.destino)):
+        if value == "":
+            raise UsageError(words.EMPTY_VALUE % option)
+    if args.pasta == "":
+        raise UsageError(words.EMPTY_DATA_FOLDER)
     if args.restaurar and (args.destino or args.ao_fechar):
         raise UsageError(words.RESTORE_ALONE)
+    if args.restaurar and not args.pasta and not args.ajuda:
+        raise UsageError(words.RESTORE_NEEDS_FOLDER)
     return args
 
 

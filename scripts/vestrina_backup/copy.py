@@ -10,11 +10,11 @@ import time
 
 from . import datafolder
 from . import destination as place
-from . import locks, marks, reader, trust, words
+from . import locks, marks, reader, restore_words, trust, words
 from .disk import file_digest, flush, flush_folder, flush_opened_folder, write_all, write_new_file
 from .walk import ENTRY, LEAVE, Folders, open_folder_in, walk
-from .words import (COPY_LIST, EXIT_IN_USE, EXIT_INTERRUPTED, RESTORE_MARK, Refusal,
-                    SourceError)
+from .words import (COPY_LIST, EXIT_IN_USE, EXIT_INTERRUPTED, RESTORE_MARK, FolderChanged,
+                    Refusal, SourceError)
 
 
 def back_up(data, destination, now, at_closing=False, given=False, station=None, log=None,
@@ -49,7 +49,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     except Refusal as refusal:
         raise Refusal(notes + refusal.lines, refusal.code)
     except SourceError as e:
-        raise Refusal(notes + [words.DATA_NOT_READ_TEXT % (e.name, words.reason(e.error))])
+        raise Refusal(notes + [source_refused(data, e)])
     except OSError as e:
         raise Refusal(notes + [words.NOT_WRITTEN_TEXT % (destination, words.reason(e), "")])
     finally:
@@ -73,13 +73,26 @@ def tables_to_hold(data):
     try:
         files = data.list()
     except SourceError as e:
-        raise Refusal(words.DATA_NOT_READ_TEXT % (e.name, words.reason(e.error)))
+        raise Refusal(source_refused(data, e))
     if COPY_LIST in files:
-        raise Refusal(words.IS_A_COPY_TEXT % (datafolder.data_named(data), COPY_LIST, "cópia")
+        raise Refusal(restore_words.IS_A_COPY_TEXT % (datafolder.data_named(data), COPY_LIST,
+                                                      "cópia")
                       + " " + words.COPYING.nothing, logged=False)
     if not datafolder.is_data_folder(files) and not data.marked:
         raise Refusal(words.NOT_A_DATA_FOLDER_TEXT % data.path)
     return datafolder.tables_of(files, data.sidecars)
+
+
+def source_refused(data, error):
+    """What the copy says of a file or folder of the DataFolder `data` that could not be read
+    (the SourceError `error`): a folder on its way that changed during the copy (removed, renamed
+    or swapped since it was listed) as such, whatever the system said of the file in it."""
+    changed = error.error if isinstance(error.error, FolderChanged) else None
+    if changed is None and isinstance(error.error, FileNotFoundError):
+        changed = data.changed_folder(error.name)
+    if changed:
+        return words.FOLDER_CHANGED_TEXT % (changed.path, words.folder_change(changed))
+    return words.DATA_NOT_READ_TEXT % (error.name, words.reason(error.error))
 
 
 def take_turn(lock, data, destination, at_closing, station, log, runner):
@@ -211,7 +224,7 @@ def list_held_folder(data):
     files = data.list()
     if data.marked:
         lines = marks.restore_mark_said(data)
-        lines[0] = words.MARKED_FOLDER_TEXT % (datafolder.data_named(data), lines[0])
+        lines[0] = restore_words.MARKED_FOLDER_TEXT % (datafolder.data_named(data), lines[0])
         lines[-1] += " " + words.COPYING.nothing
         raise Refusal(lines, EXIT_INTERRUPTED)
     left = datafolder.interrupted_writes(data, files)

@@ -9,7 +9,7 @@ import re
 import stat
 import struct
 
-from . import trust, words
+from . import restore_words, trust, words
 from .disk import broken_link_text, flush_opened_folder, open_regular, real_path_of
 from .walk import (ENTER, ENTRY, PATH_MAX, FolderChanged, Folders, Unreadable, open_folder_in,
                    path_length, walk)
@@ -88,6 +88,23 @@ class DataFolder:
         """A file of the folder, opened for reading as open_regular opens it."""
         return open_regular(os.path.basename(name), os.O_RDONLY, dir_fd=self.folder_of(name))
 
+    def changed_folder(self, name):
+        """The FolderChanged of the first folder on the way to the file `name` that is no longer
+        the one the last walk found there (removed, renamed or swapped since: a folder still
+        open from that walk may be one removed), looked at afresh from the top; None when each
+        still is."""
+        fresh = Folders(self.fd)
+        fresh.seen = self.opened.seen
+        try:
+            fresh.get(os.path.dirname(name))
+        except FolderChanged as e:
+            return e
+        except OSError:
+            return None
+        finally:
+            fresh.close()
+        return None
+
     def take_folders(self, folders, opened):
         """Takes the sub-folders of a new walk (`folders`, their Folders `opened`) in place of
         the last one's."""
@@ -150,7 +167,7 @@ def walking(data, changed_text):
         yield opened
     except FolderChanged as e:
         opened.close()
-        raise Refusal(changed_text % e.path) from None
+        raise Refusal(changed_text % (e.path, words.folder_change(e))) from None
     except Unreadable as e:
         opened.close()
         raise SourceError(e.path or ".", e.error) from None
@@ -182,15 +199,16 @@ class MadeDataFolder:
         try:
             self.parent = os.open(parent, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         except OSError:
-            raise Refusal(words.NO_PARENT_TEXT % (words.printable(path), words.printable(parent)),
-                          logged=False)
+            raise Refusal(restore_words.NO_PARENT_TEXT % (words.printable(path),
+                                                          words.printable(parent)), logged=False)
         try:
             os.mkdir(self.name, 0o777, dir_fd=self.parent)
             flush_opened_folder(self.parent)
             self.data = DataFolder(path, open_folder_in(self.parent, self.name))
         except OSError as e:
             self.close()
-            raise Refusal(words.NEW_FOLDER_NOT_MADE_TEXT % (words.printable(path), words.reason(e)),
+            raise Refusal(restore_words.NEW_FOLDER_NOT_MADE_TEXT % (words.printable(path),
+                                                                    words.reason(e)),
                           logged=False)
 
     def remove_if_empty(self):

@@ -6,7 +6,7 @@ import errno
 import os
 import stat
 
-from . import words
+from . import restore_words, words
 from .survey import identity
 from .walk import ENTRY, LEAVE, FolderChanged, Folders, Unreadable, open_folder_in, walk
 from .words import RESTORE_MARK, SIDECAR, NotInPlan
@@ -23,9 +23,12 @@ class RemovalError(Exception):
 def removal_cause(error, shown):
     """What stopped a removal (a RemovalError), as the refusal says it; `shown` names a path of
     the data folder."""
+    if isinstance(error.error, FolderChanged):
+        return restore_words.FOLDER_CHANGED_DURING % (shown(error.name),
+                                                      words.folder_change(error.error))
     if isinstance(error.error, NotInPlan):
         return '"%s" %s' % (shown(error.name), words.reason(error.error))
-    return words.NOT_REMOVED % (shown(error.name), words.reason(error.error))
+    return restore_words.NOT_REMOVED % (shown(error.name), words.reason(error.error))
 
 
 def not_in_plan(name):
@@ -49,9 +52,12 @@ def empty_folder(fd, where="", removed=None, kept=None, plan=None, look=None):
     RemovalError names what could not be removed; `removed` (a list) gets what was. `look`:
     called before the first removal, the first entry the plan does not name as it is now (a
     station's file made since the survey), which stops the emptying before anything is
-    removed. Whether anything stays in the folder."""
+    removed (a folder found changed then, RemovalError with that FolderChanged). Whether anything
+    stays in the folder."""
     if look:
         appeared = look()
+        if isinstance(appeared, FolderChanged):
+            raise RemovalError(appeared.path, appeared)
         if appeared:
             raise RemovalError(appeared, not_in_plan(appeared))
     removed = [] if removed is None else removed
@@ -76,12 +82,12 @@ def empty_folder(fd, where="", removed=None, kept=None, plan=None, look=None):
                 try:
                     os.rmdir(event.name, dir_fd=opened.get(event.where))
                 except FolderChanged as e:
-                    raise RemovalError(e.path, not_in_plan(e.path))
+                    raise RemovalError(e.path, e)
                 except OSError as e:
                     raise RemovalError(name, e)
                 removed.append(name)
     except FolderChanged as e:
-        raise RemovalError(e.path, not_in_plan(e.path))
+        raise RemovalError(e.path, e)
     except Unreadable as e:
         raise RemovalError(e.path, e.error)
     finally:
@@ -108,7 +114,7 @@ def remove_planned(event, opened, plan):
             return False
         remove_file(opened.get(event.where), event.name)
     except FolderChanged as e:
-        raise RemovalError(e.path, not_in_plan(e.path))
+        raise RemovalError(e.path, e)
     except OSError as e:
         raise RemovalError(name, e)
     return True

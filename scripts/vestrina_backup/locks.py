@@ -61,7 +61,7 @@ class TableHold:
     `exclusive`: held closed to reading and writing as well, as a station's open "read and write,
     deny all" takes it (a restore): refused when some station has the table open at all. The
     table `table` is a name in the opened folder `folder`; `sidecar` its lock file, as the
-    messages name it."""
+    messages name it; `made`, whether the lock file was made here."""
 
     def __init__(self, folder, table, sidecar, exclusive=False):
         self.table = table
@@ -71,10 +71,11 @@ class TableHold:
         self.owner = None
         self.in_use = False
         self.sidecar = sidecar
+        self.made = False
         name = table + words.SIDECAR
         try:
             # A table no station has opened yet has no sidecar: made here, as a station would.
-            self.fd, _ = open_own(name, os.O_RDWR, create=True, dir_fd=folder)
+            self.fd, self.made = open_own(name, os.O_RDWR, create=True, dir_fd=folder)
         except OSError as e:
             if not cannot_write(e):
                 raise

@@ -9,7 +9,7 @@ import os
 import re
 import stat
 
-from . import reader, trust, words
+from . import reader, restore_words, trust, words
 from .disk import flush_opened_folder, open_regular, write_new_file
 from .locks import set_lock
 from .words import NEW_RESTORE_MARK, RESTORE_MARK, NotRegularFile
@@ -22,14 +22,14 @@ def kind_of(mode):
     """What an entry that is not a regular file is, as a sentence about it (the programs'
     words)."""
     if stat.S_ISDIR(mode):
-        return words.IS_A_FOLDER
+        return restore_words.IS_A_FOLDER
     if stat.S_ISFIFO(mode):
-        return words.IS_A_PIPE
+        return restore_words.IS_A_PIPE
     if stat.S_ISSOCK(mode):
-        return words.IS_A_SOCKET
+        return restore_words.IS_A_SOCKET
     if stat.S_ISCHR(mode) or stat.S_ISBLK(mode):
-        return words.IS_A_DEVICE
-    return words.IS_NO_REGULAR_FILE
+        return restore_words.IS_A_DEVICE
+    return restore_words.IS_NO_REGULAR_FILE
 
 
 def read_restore_mark(folder):
@@ -39,7 +39,7 @@ def read_restore_mark(folder):
     try:
         st = os.stat(RESTORE_MARK, dir_fd=folder, follow_symlinks=False)
         if stat.S_ISLNK(st.st_mode):
-            return {"defeito": words.MARK_IS_LINK}
+            return {"defeito": restore_words.MARK_IS_LINK}
         if not stat.S_ISREG(st.st_mode):
             return {"defeito": kind_of(st.st_mode)}
         fd = open_regular(RESTORE_MARK, os.O_RDONLY, dir_fd=folder)
@@ -48,11 +48,11 @@ def read_restore_mark(folder):
     except FileNotFoundError:
         return None
     except NotRegularFile:   # swapped since it was looked at
-        return {"defeito": words.IS_NO_REGULAR_FILE}
+        return {"defeito": restore_words.IS_NO_REGULAR_FILE}
     except OSError as e:
         if e.errno == errno.ELOOP:
-            return {"defeito": words.MARK_IS_LINK}
-        return {"defeito": words.MARK_NOT_READ % words.reason(e)}
+            return {"defeito": restore_words.MARK_IS_LINK}
+        return {"defeito": restore_words.MARK_NOT_READ % words.reason(e)}
 
 
 def hold_restore_mark(folder, name=RESTORE_MARK):
@@ -162,12 +162,14 @@ def restore_said(copy, folder, folder_st):
     owner = folder_st.st_uid
     found = trust.fault(folder_st, trust.Runner(), writers=trust.NO_WRITERS)
     if found and found.writers:
-        return words.OTHERS_WRITE_FOLDER_TEXT % (found.writers, trust.user_text(owner)), None
+        return (restore_words.OTHERS_WRITE_FOLDER_TEXT % (found.writers, trust.user_text(owner)),
+                None)
     if not found:
-        return words.OWNERS_SESSION_TEXT % trust.user_text(owner), restore_command(copy, folder)
+        return (restore_words.OWNERS_SESSION_TEXT % trust.user_text(owner),
+                restore_command(copy, folder))
     if owner == 0:
-        return words.ROOTS_FOLDER_TEXT, None
-    return words.OTHERS_FOLDER_TEXT % trust.user_text(owner), None
+        return restore_words.ROOTS_FOLDER_TEXT, None
+    return restore_words.OTHERS_FOLDER_TEXT % trust.user_text(owner), None
 
 
 def way_lines(sentence, way, then=None, after_command=None):
@@ -186,8 +188,9 @@ def restore_mark_said(data):
     """The way on for the DataFolder `data` a restore was cut short in: the restore of the copy
     its mark names, by the command built here; or, when the mark cannot be read, why, and to
     restore a copy."""
-    mark = read_restore_mark(data.fd) or {"defeito": words.MARK_NOT_UNDERSTOOD}
+    mark = read_restore_mark(data.fd) or {"defeito": restore_words.MARK_NOT_UNDERSTOOD}
     if mark.get("copia"):
-        return way_lines(words.REPEAT_RESTORE_TEXT % words.printable(mark["copia"]), restore_said(
-            mark["copia"], data.real, os.fstat(data.fd)), words.OTHER_COPY_TEXT)
-    return [words.UNREADABLE_MARK_TEXT % mark["defeito"]]
+        return way_lines(restore_words.REPEAT_RESTORE_TEXT % words.printable(mark["copia"]),
+                         restore_said(mark["copia"], data.real, os.fstat(data.fd)),
+                         restore_words.OTHER_COPY_TEXT)
+    return [restore_words.UNREADABLE_MARK_TEXT % mark["defeito"]]

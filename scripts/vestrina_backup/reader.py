@@ -8,7 +8,7 @@ import math
 import os
 import re
 
-from . import words
+from . import restore_words
 
 # What the script reads back of its own files is one object of names and numbers: JSON nested
 # deeper than this is none of them. The programs' reader of the mark has the same bound, far below
@@ -119,22 +119,22 @@ def mark_values(raw):
     read it (read_strict_json, every number a double), and any failure of the decoder is a mark
     not understood."""
     if len(raw) > MARK_READ_LIMIT:
-        return {"defeito": words.MARK_TOO_LARGE}
+        return {"defeito": restore_words.MARK_TOO_LARGE}
     if raw.lstrip().startswith(b"{"):
         try:
             mark = read_strict_json(raw, MARK_READ_LIMIT, finite_number)
         except NotUnderstood:
-            return {"defeito": words.MARK_NOT_UNDERSTOOD}
+            return {"defeito": restore_words.MARK_NOT_UNDERSTOOD}
         form = mark.get("formato") if isinstance(mark, dict) else None
         if (not isinstance(form, (int, float)) or isinstance(form, bool) or form != MARK_FORMAT
                 or not isinstance(mark.get("copia"), str)
                 or not mark["copia"] or not isinstance(mark.get("pasta", ""), str)):
-            return {"defeito": words.MARK_NOT_UNDERSTOOD}
+            return {"defeito": restore_words.MARK_NOT_UNDERSTOOD}
         names = [mark["copia"], mark.get("pasta") or None]
         try:   # each name as the bytes it stands for: a lone surrogate outside \udc80-\udcff
             names = [n and os.fsdecode(n.encode("utf-8", "surrogateescape")) for n in names]
         except UnicodeEncodeError:
-            return {"defeito": words.MARK_NOT_UNDERSTOOD}
+            return {"defeito": restore_words.MARK_NOT_UNDERSTOOD}
         return {"copia": names[0], "pasta": names[1]}
     for line in raw.split(b"\n"):
         key, equal, value = line.partition(b"=")
@@ -143,7 +143,7 @@ def mark_values(raw):
             if not value.strip():
                 break
             return {"copia": os.fsdecode(value), "pasta": None}
-    return {"defeito": words.MARK_WITHOUT_COPY}
+    return {"defeito": restore_words.MARK_WITHOUT_COPY}
 
 
 def record_values(raw):
@@ -188,14 +188,14 @@ def list_path_fault(name):
     one): an empty one, one with a leading "/", an empty part, ".", "..", a NUL, or a character
     that stands for no byte of a name."""
     if not isinstance(name, str) or not name:
-        return words.EMPTY_LIST_PATH
+        return restore_words.EMPTY_LIST_PATH
     parts = name.split("/")
     if name.startswith("/") or any(part in ("", ".", "..") for part in parts) or "\0" in name:
-        return words.NOT_A_LIST_PATH % name
+        return restore_words.NOT_A_LIST_PATH % name
     try:
         os.fsencode(name)
     except UnicodeError:
-        return words.NOT_A_FILE_NAME % name
+        return restore_words.NOT_A_FILE_NAME % name
     return None
 
 
@@ -208,36 +208,39 @@ def copy_list_entries(raw):
     try:
         record = read_strict_json(raw, LIST_READ_LIMIT)
     except NotUnderstood:
-        raise ListMismatch(words.LIST_NOT_READ) from None
+        raise ListMismatch(restore_words.LIST_NOT_READ) from None
     if not isinstance(record, dict):
-        raise ListMismatch(words.LIST_NOT_READ)
+        raise ListMismatch(restore_words.LIST_NOT_READ)
     form = record.get("formato")
     if not is_whole(form) or form != COPY_LIST_FORMAT:
-        raise ListMismatch(words.LIST_WITHOUT_FORM if form is None else
-                           words.LIST_OF_ANOTHER_FORM % json.dumps(form, ensure_ascii=True)[:40])
+        raise ListMismatch(restore_words.LIST_WITHOUT_FORM if form is None else
+                           restore_words.LIST_OF_ANOTHER_FORM
+                           % json.dumps(form, ensure_ascii=True)[:40])
     entries, folder_names = record.get("arquivos"), record.get("pastas")
     if not isinstance(entries, list) or not isinstance(folder_names, list):
-        raise ListMismatch(words.LIST_NOT_READ)
+        raise ListMismatch(restore_words.LIST_NOT_READ)
     listed, folders = {}, set()
     for name in folder_names:
         fault = list_path_fault(name)
         if fault or name in folders:
-            raise ListMismatch(words.LIST_BAD_FOLDER % (fault or words.LIST_FOLDER_TWICE % name))
+            raise ListMismatch(restore_words.LIST_BAD_FOLDER
+                               % (fault or restore_words.LIST_FOLDER_TWICE % name))
         folders.add(name)
     for entry in entries:
         if not isinstance(entry, dict):
-            raise ListMismatch(words.LIST_NOT_READ)
+            raise ListMismatch(restore_words.LIST_NOT_READ)
         name, size, digest = entry.get("nome"), entry.get("tamanho"), entry.get("sha256")
         fault = list_path_fault(name)
         if fault or name in listed or name in folders:
-            raise ListMismatch(words.LIST_BAD_FILE % (fault or words.LIST_FILE_TWICE % name))
+            raise ListMismatch(restore_words.LIST_BAD_FILE
+                               % (fault or restore_words.LIST_FILE_TWICE % name))
         if not is_whole(size) or size < 0:
-            raise ListMismatch(words.LIST_BAD_SIZE % name)
+            raise ListMismatch(restore_words.LIST_BAD_SIZE % name)
         if not isinstance(digest, str) or not DIGEST.match(digest):
-            raise ListMismatch(words.LIST_BAD_DIGEST % name)
+            raise ListMismatch(restore_words.LIST_BAD_DIGEST % name)
         listed[name] = (size, digest)
     for name in sorted(folders) + sorted(listed):
         parent = os.path.dirname(name)
         if parent and parent not in folders:
-            raise ListMismatch(words.LIST_WITHOUT_PARENT % (name, parent))
+            raise ListMismatch(restore_words.LIST_WITHOUT_PARENT % (name, parent))
     return listed, folders

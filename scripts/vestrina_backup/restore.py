@@ -7,7 +7,7 @@ import errno
 import hashlib
 import os
 
-from . import check, emptying, locks, marks, trust, words
+from . import check, emptying, locks, marks, restore_words, trust, words
 from .datafolder import CopyFolder, data_named, is_table
 from .disk import (broken_link_text, file_digest, flush, flush_opened_folder, same_or_inside,
                    write_all)
@@ -42,25 +42,48 @@ def restore(copy_path, data, runner):
         survey = hold_and_survey(data, plan, copy_path, runner, held)
         check.refuse_no_room(copy, plan.files, data, survey)
         stopped = stopping(copy_path, data)
-        removed, kept = mark_folder(data, copy, survey, held)
-        empty_data_folder(data, survey, removed, kept, stopped)
+        kept = mark_folder(data, copy, survey, held)
+        empty_data_folder(data, survey, held.removed, kept, stopped)
+        held.filling = True
         total = fill_data_folder(copy, copy_path, data, plan, kept, held, stopped)
         unmark(data, stopped)
+    except Refusal:
+        # Refused with nothing removed and nothing of the copy made: the folder is left as it
+        # was, byte for byte, without the lock files this restore made either.
+        if not held.removed and not held.filling:
+            held.remove_made_locks(data)
+        raise
     finally:
         held.release()
         copy.close()
-    said = words.RESTORED_TEXT % (words.printable(data.path), len(plan.files), total / 1e6,
+    said = restore_words.RESTORED_TEXT % (words.printable(data.path), len(plan.files), total / 1e6,
                                   words.printable(copy_path))
     return ([said] + others_made_during(data, plan.files)
-            + ([words.CHECKED_BY_NAMES_TEXT] if plan.digests is None else []))
+            + ([restore_words.CHECKED_BY_NAMES_TEXT] if plan.digests is None else []))
 
 
 class Held:
-    """What a restore holds until it ends: its tables (`holds`, and `tables` by path) and its
-    marks (the descriptors that lock them)."""
+    """What a restore holds until it ends: its tables (`holds`, and `tables` by path; `made`, the
+    tables whose lock files it made, by path, with their holds) and its marks (the descriptors
+    that lock them); what it `removed` of the data folder, and whether it is `filling` it."""
 
     def __init__(self):
-        self.holds, self.tables, self.marks = [], set(), []
+        self.holds, self.tables, self.marks, self.made = [], set(), [], []
+        self.removed, self.filling = [], False
+
+    def remove_made_locks(self, data):
+        """Takes the lock files this restore made out of the DataFolder `data`, each while it is
+        still held: a station that opened one meanwhile takes the one then under its name, as
+        it does once a table is removed. One found changed, or in a folder changed, stays."""
+        for table, hold in self.made:
+            name = os.path.basename(table) + SIDECAR
+            try:
+                folder = data.folder_of(table)
+                if same_file(os.stat(name, dir_fd=folder, follow_symlinks=False),
+                             os.fstat(hold.fd)):
+                    os.unlink(name, dir_fd=folder)
+            except OSError:
+                pass   # an empty lock file harms nobody
 
     def release(self):
         locks.release(self.holds)
@@ -71,20 +94,31 @@ class Held:
 
 def open_copy(copy_path, data, runner):
     """The copy `copy_path`, opened as a CopyFolder: never one inside the data folder (the
-    restore would remove it) nor around it, nor a copy's work folder. A Refusal otherwise."""
+    restore would remove it) nor around it, nor a copy's work folder. A Refusal otherwise; for
+    one the runner may not open because it is another user's (a copy brought from another
+    computer, where the shop's user had another number), as that user's."""
     copy_real = os.path.realpath(copy_path)
     if same_or_inside(copy_real, data.real):
-        raise Refusal(words.COPY_INSIDE_TEXT % (copy_path, data.path))
+        raise Refusal(restore_words.COPY_INSIDE_TEXT % (copy_path, data.path))
     if same_or_inside(data.real, copy_real):
-        raise Refusal(words.FOLDER_INSIDE_TEXT % (data.path, copy_path))
+        raise Refusal(restore_words.FOLDER_INSIDE_TEXT % (data.path, copy_path))
     if words.WORK_FOLDER.match(os.path.basename(copy_real)):
-        raise Refusal(words.WORK_FOLDER_GIVEN_TEXT % copy_path)
+        raise Refusal(restore_words.WORK_FOLDER_GIVEN_TEXT % copy_path)
     try:
         fd = os.open(copy_path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     except OSError as e:
         if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
-            raise Refusal(broken_link_text(copy_path) or words.COPY_MISSING_TEXT % copy_path)
-        raise Refusal(words.COPY_NOT_OPENED_TEXT % (copy_path, runner.name, words.reason(e)))
+            raise Refusal(broken_link_text(copy_path)
+                          or restore_words.COPY_MISSING_TEXT % copy_path)
+        if isinstance(e, PermissionError):
+            try:
+                st = os.stat(copy_path)
+            except OSError:
+                st = None
+            if st is not None:
+                check.refuse_others_entry(None, copy_path, "", st, runner)
+        raise Refusal(restore_words.COPY_NOT_OPENED_TEXT % (copy_path, runner.name,
+                                                            words.reason(e)))
     return CopyFolder(copy_path, fd)
 
 
@@ -108,13 +142,14 @@ def hold_and_survey(data, plan, copy_path, runner, held):
                 return survey
             more, busy = locks.hold_tables(data, tables, exclusive=True, act=words.RESTORING)
             held.holds += more
+            held.made += [(t, hold) for t, hold in zip(tables, more) if hold.made]
             held.tables.update(tables)
             if busy:
-                raise Refusal([words.RESTORE_IN_USE_TEXT[0] % busy, words.RESTORE_IN_USE_TEXT[1]],
-                              EXIT_IN_USE)
+                raise Refusal([restore_words.RESTORE_IN_USE_TEXT[0] % busy,
+                               restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
             survey = surveyed(data, plan, copy_path, runner)
     except SourceError as e:
-        raise Refusal(words.DATA_NOT_SURVEYED_TEXT % (e.name, data_named(data), runner.name,
+        raise Refusal(restore_words.DATA_NOT_SURVEYED_TEXT % (e.name, data_named(data), runner.name,
                                                       words.reason(e.error)))
 
 
@@ -136,27 +171,28 @@ def stopping(copy_path, data):
     way = marks.restore_said(os.path.realpath(copy_path), data.real, os.fstat(data.fd))
 
     def stopped(cause, left_as):
-        return marks.way_lines(words.RESTORE_STOPPED_TEXT % (cause, data.path, left_as,
+        return marks.way_lines(restore_words.RESTORE_STOPPED_TEXT % (cause, data.path, left_as,
                                                              copy_path), way)
     return stopped
 
 
 def mark_folder(data, copy, survey, held):
     """Marks the data folder, the mark on the disk, before the first removal: what else is under
-    the mark's name (no mark a restore wrote) only gives it its place. What was removed for it,
-    and the folders kept for the lock files in them; a Refusal when it cannot be marked."""
-    removed, kept = [], set()
+    the mark's name (no mark a restore wrote) only gives it its place, and what was removed for
+    it goes into `held.removed`. The folders kept for the lock files in them; a Refusal when it
+    cannot be marked."""
+    kept = set()
     try:
-        emptying.clear_restore_names(data.fd, survey.plan(), removed, kept)
+        emptying.clear_restore_names(data.fd, survey.plan(), held.removed, kept)
     except RemovalError as e:
-        raise Refusal(words.NOT_RESTORED_TEXT % removal_cause(e, data.shown))
+        raise Refusal(restore_words.NOT_RESTORED_TEXT % removal_cause(e, data.shown))
     try:
         held.marks.append(marks.write_restore_mark(data.fd, os.path.realpath(copy.path),
                                                    data.real))
     except OSError as e:
-        raise Refusal(words.NOT_RESTORED_TEXT % (words.NOT_WRITTEN % (
+        raise Refusal(restore_words.NOT_RESTORED_TEXT % (restore_words.NOT_WRITTEN % (
             data.shown(RESTORE_MARK), words.reason(e), "")))
-    return removed, kept
+    return kept
 
 
 def empty_data_folder(data, survey, removed, kept, stopped):
@@ -173,13 +209,17 @@ def empty_data_folder(data, survey, removed, kept, stopped):
     except RemovalError as e:
         cause = removal_cause(e, data.shown)
         if removed or survey.marked:
-            raise Refusal(stopped(cause, words.LEFT_PART_EMPTIED if removed
-                                  else words.LEFT_AS_IT_WAS))
+            raise Refusal(stopped(cause, restore_words.LEFT_PART_EMPTIED if removed
+                                  else restore_words.LEFT_AS_IT_WAS))
         marks.remove_restore_mark(data.fd)
         if isinstance(e.error, NotInPlan):
-            raise Refusal([words.APPEARED_AFTER_SURVEY_TEXT % data.shown(e.name),
-                           words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
-        raise Refusal(words.NOT_RESTORED_TEXT % cause)
+            raise Refusal([restore_words.APPEARED_AFTER_SURVEY_TEXT % data.shown(e.name),
+                           restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
+        if isinstance(e.error, FolderChanged):
+            raise Refusal([restore_words.CHANGED_AFTER_SURVEY_TEXT % (
+                data.shown(e.name), words.folder_change(e.error)),
+                restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
+        raise Refusal(restore_words.NOT_RESTORED_TEXT % cause)
 
 
 def fill_data_folder(copy, copy_path, data, plan, kept, held, stopped):
@@ -190,23 +230,27 @@ def fill_data_folder(copy, copy_path, data, plan, kept, held, stopped):
     try:
         fill.run()
     except SourceError as e:
-        raise Refusal(stopped(words.NOT_READ_FROM_COPY % (copy.shown(e.name),
+        raise Refusal(stopped(restore_words.NOT_READ_FROM_COPY % (copy.shown(e.name),
                                                           words.reason(e.error)),
-                              words.LEFT_WITH_PART))
+                              restore_words.LEFT_WITH_PART))
     except CopyChanged as e:
         raise Refusal(marks.way_lines(
-            words.COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
-                                       words.LEFT_WITH_PART),
+            restore_words.COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
+                                       restore_words.LEFT_WITH_PART),
             marks.restore_said("COPIA", data.real, os.fstat(data.fd)),
-            after_command=words.IN_PLACE_OF_COPY_TEXT))
+            after_command=restore_words.IN_PLACE_OF_COPY_TEXT))
+    except FolderChanged as e:
+        raise Refusal(stopped(restore_words.FOLDER_CHANGED_DURING % (
+            data.shown(e.path), words.folder_change(e)), restore_words.LEFT_WITH_PART))
     except (OSError, Unreadable) as e:
         doing, error = fill.doing or "", e
-        if isinstance(e, (Unreadable, FolderChanged)):
-            doing, error = e.path, getattr(e, "error", e)
-        what = (words.APPEARED_DURING % data.shown(doing) if error.errno == errno.EEXIST
+        if isinstance(e, Unreadable):
+            doing, error = e.path, e.error
+        what = (restore_words.APPEARED_DURING % data.shown(doing) if error.errno == errno.EEXIST
                 else "")
-        raise Refusal(stopped(words.NOT_WRITTEN % (data.shown(doing), words.reason(error), what),
-                              words.LEFT_WITH_PART))
+        raise Refusal(stopped(restore_words.NOT_WRITTEN % (data.shown(doing), words.reason(error),
+                                                           what),
+                              restore_words.LEFT_WITH_PART))
     return fill.total
 
 
@@ -275,7 +319,8 @@ class Fill:
         self.held.tables.add(name)
         self.doing = name
         if hold.in_use:
-            raise Refusal(self.stopped(words.TABLE_OPENED_DURING % name, words.LEFT_WITH_PART))
+            raise Refusal(self.stopped(restore_words.TABLE_OPENED_DURING % name,
+                                       restore_words.LEFT_WITH_PART))
 
     def look_at(self, event):
         """A folder made is walked; something else in its place stops the fill; a folder a
@@ -291,7 +336,7 @@ class Fill:
         for folder in self.below.get(where, ((), ()))[0]:
             if folder not in self.entered:
                 self.doing = folder
-                raise FolderChanged(folder)
+                raise FolderChanged(folder, gone=True)
         self.doing = where
         if where in self.plan.folders:
             # A folder the copy lacks (an empty one an earlier version left out) is shared as
@@ -357,8 +402,9 @@ def unmark(data, stopped):
     try:
         marks.remove_restore_mark(data.fd)
     except OSError as e:
-        raise Refusal(stopped(words.NOT_REMOVED % (data.shown(RESTORE_MARK), words.reason(e)),
-                              words.LEFT_WITH_ALL))
+        raise Refusal(stopped(restore_words.NOT_REMOVED % (data.shown(RESTORE_MARK),
+                                                           words.reason(e)),
+                              restore_words.LEFT_WITH_ALL))
 
 
 def others_made_during(data, files):
@@ -386,4 +432,5 @@ def others_made_during(data, files):
     if len(found) > 5:
         shown += " e outros %d" % (len(found) - 5)
     one = len(found) == 1
-    return [words.MADE_DURING_TEXT % (shown, "é" if one else "são", "o fez" if one else "os fez")]
+    return [restore_words.MADE_DURING_TEXT % (shown, "é" if one else "são",
+                                              "o fez" if one else "os fez")]

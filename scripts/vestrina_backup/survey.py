@@ -6,7 +6,7 @@ import os
 import re
 import stat
 
-from . import marks, trust, words
+from . import marks, restore_words, trust, words
 from .datafolder import data_named, is_data_folder, tables_of, walking
 from .walk import (ENTER, ENTRY, PATH_MAX, UNOPENED, FolderChanged, Folders, Unreadable,
                    path_length, walk)
@@ -59,7 +59,7 @@ class DataSurvey:
         self.points = mount_points()
         walked = {}       # each folder walked: what fstat found of it as it was opened
         holding = set()   # the folders holding something to remove
-        with walking(data, words.DATA_FOLDER_CHANGED_TEXT) as opened:
+        with walking(data, restore_words.DATA_FOLDER_CHANGED_TEXT) as opened:
             for event in walk(opened, report_unopened=True):
                 if event.kind == ENTER:
                     walked[event.path] = event.st
@@ -83,10 +83,10 @@ class DataSurvey:
 
     def cannot_empty(self, name, folder_st):
         owner = folder_st.st_uid
-        self.block(words.CANNOT_EMPTY_TEXT % (self.real(name), trust.owner_text(owner),
+        self.block(restore_words.CANNOT_EMPTY_TEXT % (self.real(name), trust.owner_text(owner),
                                               self.runner.name),
-                   words.TAKE_IT_OUT_MEND if owner == self.runner.uid
-                   else words.OTHERS_ENTRY_MEND % trust.user_text(owner))
+                   restore_words.TAKE_IT_OUT_MEND if owner == self.runner.uid
+                   else restore_words.OTHERS_ENTRY_MEND % trust.user_text(owner))
 
     def look_at(self, event, folder_st, holding):
         """Takes the entry of `event`, in the folder `folder_st`, into the survey: kept (the
@@ -95,8 +95,9 @@ class DataSurvey:
         name, st, where = event.path, event.st, event.where
         real = self.real(name)
         if st is None:
-            raise Refusal([words.GONE_DURING_SURVEY_TEXT % real, words.RESTORE_IN_USE_TEXT[1]],
-                          EXIT_IN_USE)
+            gone = (restore_words.FOLDER_GONE_DURING_SURVEY_TEXT if event.gone_folder
+                    else restore_words.GONE_DURING_SURVEY_TEXT)
+            raise Refusal([gone % real, restore_words.RESTORE_IN_USE_TEXT[1]], EXIT_IN_USE)
         # A mark, or one not yet whole, is the restore's own; anything else under their names is
         # removed with the rest, before the mark takes its place.
         if not where and marks.restore_name(event.name) and stat.S_ISREG(st.st_mode):
@@ -105,16 +106,16 @@ class DataSurvey:
             self.sidecars.append(name)
             return
         if path_length(real) >= PATH_MAX:
-            raise Refusal(words.DATA_TOO_DEEP_TEXT % (words.printable(real), PATH_MAX - 1))
+            raise Refusal(restore_words.DATA_TOO_DEEP_TEXT % (words.printable(real), PATH_MAX - 1))
         self.entries.append((name, st))
         if stat.S_ISREG(st.st_mode):
             self.folders[where].append(event.name)
         holding.add(where)
         if not trust.may_remove_from(folder_st, st, self.runner):
-            self.block(words.STICKY_ENTRY_TEXT % (real, trust.owner_text(st.st_uid)),
-                       words.OTHERS_ENTRY_MEND % trust.user_text(st.st_uid))
+            self.block(restore_words.STICKY_ENTRY_TEXT % (real, trust.owner_text(st.st_uid)),
+                       restore_words.OTHERS_ENTRY_MEND % trust.user_text(st.st_uid))
         if st.st_dev != folder_st.st_dev or real in self.points:
-            self.block(words.MOUNT_POINT_TEXT % real, words.MOUNT_MEND % real)
+            self.block(restore_words.MOUNT_POINT_TEXT % real, restore_words.MOUNT_MEND % real)
             event.skip = True
 
     def look_at_emptied(self, name, folder_st, fd):
@@ -123,7 +124,8 @@ class DataSurvey:
         if os.access(".", os.W_OK | os.X_OK, dir_fd=fd, effective_ids=True):
             return
         if os.fstatvfs(fd).f_flag & os.ST_RDONLY:
-            self.block(words.READ_ONLY_DISK_TEXT % self.real(name), words.READ_ONLY_MEND)
+            self.block(restore_words.READ_ONLY_DISK_TEXT % self.real(name),
+                       restore_words.READ_ONLY_MEND)
         else:
             self.cannot_empty(name, folder_st)
 
@@ -137,7 +139,8 @@ class DataSurvey:
     def appeared(self, data):
         """The first entry of the data folder, in the folders the survey walked, that it did not
         find there as it is now (a new file or folder, or one put in place of another; a lock
-        file it did not find; a folder no longer read), or None. Only read."""
+        file it did not find; a folder no longer read), the FolderChanged of a folder removed,
+        renamed or swapped as it was walked, or None. Only read."""
         plan, sidecars = self.plan(), set(self.sidecars)
         opened = Folders(data.fd)
         try:
@@ -152,11 +155,13 @@ class DataSurvey:
                         or (event.name.endswith(SIDECAR) and name in sidecars)):
                     continue
                 if plan.get(name) != identity(st):
-                    return name
+                    # A folder the survey walked, now another folder, a link or a file in its
+                    # place: that folder changed.
+                    return FolderChanged(name) if name in self.folders else name
                 # A disk mounted there, or a folder that could not be opened: never walked.
                 event.skip = name not in self.folders
         except FolderChanged as e:
-            return e.path
+            return e
         except Unreadable as e:
             return e.path or "."
         finally:
@@ -174,7 +179,7 @@ class DataSurvey:
         top = self.folders.get("", [])
         named = data_named(data)
         if COPY_LIST in top:
-            raise Refusal(words.IS_A_COPY_TEXT % (named, COPY_LIST, "restauração")
+            raise Refusal(restore_words.IS_A_COPY_TEXT % (named, COPY_LIST, "restauração")
                           + " " + words.RESTORING.nothing)
         for where in sorted(self.folders):
             if not where or where in copy_folders:
@@ -182,29 +187,30 @@ class DataSurvey:
             base = os.path.basename(where)
             inside = os.path.join(data.real, where)
             if COPY_NAME.match(base) or WORK_FOLDER.match(base):
-                raise Refusal(words.HOLDS_COPIES_TEXT % (named, words.HOLDS_A_COPY, inside))
+                raise Refusal(restore_words.HOLDS_COPIES_TEXT % (named, restore_words.HOLDS_A_COPY,
+                                                                 inside))
             if is_data_folder(self.folders[where]):
                 sign = sorted(f for f in self.folders[where] if is_data_folder([f]))[0]
-                raise Refusal(words.HOLDS_DATA_FOLDER_TEXT % (named, inside, sign, inside))
+                raise Refusal(restore_words.HOLDS_DATA_FOLDER_TEXT % (named, inside, sign, inside))
         # A destination's record or log marks one only at its top, as a regular file (a lock
         # file by its name, looked for among them too), as a copy's list does (above): in a
         # sub-folder each is a file of the shop's like any other.
         for name in top + [s for s in self.sidecars if os.sep not in s]:
             if name in (DESTINATION_LOCK, DESTINATION_LOG) and name not in copy_files:
-                raise Refusal(words.HOLDS_COPIES_TEXT % (named, words.HOLDS_A_RECORD,
-                                                         os.path.join(data.real, name)))
+                raise Refusal(restore_words.HOLDS_COPIES_TEXT % (
+                    named, restore_words.HOLDS_A_RECORD, os.path.join(data.real, name)))
         program = [f for f in top if f.lower() in PROGRAM_FOLDER_FILES and f not in copy_files]
         if program:
-            raise Refusal(words.PROGRAM_FOLDER_TEXT % (named, ", ".join('"%s"' % f
+            raise Refusal(restore_words.PROGRAM_FOLDER_TEXT % (named, ", ".join('"%s"' % f
                                                                         for f in program)))
         if not self.marked and self.entries and not is_data_folder(top):
-            raise Refusal(words.NOT_DATA_FOLDER_TEXT % named)
+            raise Refusal(restore_words.NOT_DATA_FOLDER_TEXT % named)
 
     def refuse_blocked(self, data):
         """A Refusal naming the first thing the restore could not remove, if any."""
         if self.blocked:
             cause, mend = self.blocked
-            raise Refusal(words.NOT_REMOVABLE_TEXT % (cause, data_named(data), mend))
+            raise Refusal(restore_words.NOT_REMOVABLE_TEXT % (cause, data_named(data), mend))
 
     def tables(self):
         """Every table of the folder, and each one its lock file names (the table may be gone)."""

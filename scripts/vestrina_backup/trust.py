@@ -72,13 +72,26 @@ class Fault:
         self.owner, self.writers = owner, writers
 
 
-def others_writers(st):
-    """Who else may write the folder `st`, as the messages say it; None when only its owner."""
+def others_writers(st, everyone=words.EVERYONE_WRITES_TEXT, group=words.GROUP_WRITES_TEXT):
+    """Who else may write the folder `st`, as the messages say it (`everyone`, `group`: the
+    words); None when only its owner."""
     if st.st_mode & stat.S_IWOTH:
-        return words.EVERYONE_WRITES_TEXT
+        return everyone
     if st.st_mode & stat.S_IWGRP:
-        return words.GROUP_WRITES_TEXT % group_text(st.st_gid)
+        return group % group_text(st.st_gid)
     return None
+
+
+def others_may_change(st, way):
+    """Who besides its owner may change the file or folder `st` of a copy, as the messages say it;
+    None when nobody: its group or everyone else may write it, and reach it through the folders
+    of `way` (what fstat found of each, from the copy's own folder down: None for one not
+    looked at), each letting its group or everyone else in. Under a folder only its owner may
+    enter (a copy's own folder, as the copy makes it), nobody else reaches anything."""
+    if any(folder is not None and not folder.st_mode & (stat.S_IXGRP | stat.S_IXOTH)
+           for folder in way):
+        return None
+    return others_writers(st, words.EVERYONE_WRITES_THERE, words.GROUP_WRITES_THERE)
 
 
 def fault(st, runner, root_trusted=False, writers=WRITERS_IGNORED):
@@ -140,23 +153,18 @@ def others_entry_advice(path, runner):
 
 def destination_trust_fault(destination, runner):
     """Why the destination cannot be trusted with the copy, as UNTRUSTED_DESTINATION_TEXT puts
-    it; None when it can. Each link on its way must be the runner's or root's (another user
-    could point it elsewhere), and the folder it leads to too (fault, root trusted); a folder
-    its group or everyone else may write must have the sticky bit, where only a file's owner
-    takes it out or renames it. Only looked at: a folder not there, or not reached, is told by
-    what follows."""
-    part = ""
-    for name in [n for n in destination.split("/") if n]:
-        part += "/" + name
-        try:
-            st = os.lstat(part)
-        except OSError:
-            return None
-        if stat.S_ISLNK(st.st_mode):
-            found = fault(st, runner, root_trusted=True)
-            if found:
-                return words.OTHERS_LINK_ON_THE_WAY % (part, owner_text(found.owner))
+    it; None when it can. The destination's rule holds for every folder and link on its way, as
+    given and as its links lead (way_fault), and for the folder it leads to: root's or the
+    runner's (another user could put another folder, or a link, in its place, or change where a
+    link leads); a folder its group or everyone else may write must have the sticky bit, where
+    only an entry's owner takes it out or renames it, and there an entry on the way must be the
+    runner's or root's. Only looked at: a folder not there, or not reached, is told by what
+    follows."""
     real = os.path.realpath(destination)
+    for path in (destination, real):
+        found = way_fault(path, runner)
+        if found:
+            return found
     try:
         st = os.stat(real)
     except OSError:
@@ -167,6 +175,41 @@ def destination_trust_fault(destination, runner):
     if found.owner is not None:
         return words.OTHERS_DESTINATION % (real, owner_text(found.owner))
     return words.OTHERS_WRITE_DESTINATION % (real, owner_text(st.st_uid), found.writers)
+
+
+def way_fault(path, runner):
+    """Why the way to the folder `path` (an absolute path, looked at part by part without
+    following the last part's link) cannot be trusted, as destination_trust_fault says it; None
+    when it can, or when a part is not there."""
+    holder = os.stat("/")
+    part = ""
+    names = [n for n in path.split("/") if n]
+    for n, name in enumerate(names):
+        part += "/" + name
+        try:
+            st = os.lstat(part)
+        except OSError:
+            return None
+        shared_sticky = (holder.st_mode & stat.S_ISVTX
+                         and holder.st_mode & (stat.S_IWGRP | stat.S_IWOTH))
+        owner = fault(st, runner, root_trusted=True)
+        if owner and stat.S_ISLNK(st.st_mode):
+            return words.OTHERS_LINK_ON_THE_WAY % (part, owner_text(owner.owner))
+        if n == len(names) - 1:
+            return None   # the folder itself: told in the destination's own words
+        if owner and shared_sticky and not stat.S_ISLNK(st.st_mode):
+            return words.OTHERS_IN_STICKY_ON_THE_WAY % (part, owner_text(owner.owner))
+        try:
+            holder = os.stat(part)
+        except OSError:
+            return None
+        found = fault(holder, runner, root_trusted=True, writers=WRITERS_IF_STICKY)
+        if found and found.owner is not None:
+            return words.OTHERS_FOLDER_ON_THE_WAY % (part, owner_text(found.owner))
+        if found:
+            return words.OTHERS_WRITE_ON_THE_WAY % (part, owner_text(holder.st_uid),
+                                                    found.writers)
+    return None
 
 
 # The bits a copy or a restore never gives: a file made setuid or setgid runs as its owner or

@@ -14,6 +14,8 @@ import errno
 import os
 import stat
 
+from .words import FolderChanged
+
 # The longest path the system takes, its closing NUL included: a file or folder whose path is
 # longer can be reached only step by step, by no program of the shop.
 PATH_MAX = 4096
@@ -24,15 +26,6 @@ OPEN_FOLDERS_MAX = 64
 # The events of a walk: a folder on the way in and on the way out, an entry of the folder walked,
 # and a sub-folder that could not be opened (given only to a pass that asks for it).
 ENTER, ENTRY, LEAVE, UNOPENED = "enter", "entry", "leave", "unopened"
-
-
-class FolderChanged(OSError):
-    """A folder of the walk that is not the one its listing found: swapped for another folder or
-    for a link, or gone, since."""
-
-    def __init__(self, path):
-        super().__init__(errno.ENOTDIR, "folder changed", path)
-        self.path = path
 
 
 class Unreadable(Exception):
@@ -117,7 +110,7 @@ class Folders:
             sub = open_folder_in(parent, os.path.basename(step))
         except OSError as e:
             if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
-                raise FolderChanged(step) from None
+                raise FolderChanged(step, gone=e.errno == errno.ENOENT) from None
             raise
         expected = self.seen.get(step)
         if expected is not None and place_of(os.fstat(sub)) != expected:
@@ -134,13 +127,15 @@ class Folders:
 class Event:
     """One step of a walk: `kind` (ENTER, ENTRY, LEAVE, UNOPENED), `path` (in the walk: the
     top's `base` and the names below it), `st` (an entry's lstat, None for one gone since its
-    folder's names were read; a folder's fstat as opened), `error` (UNOPENED's). A pass sets
-    `skip` on a sub-folder's ENTRY for the walk not to go into it."""
+    folder's names were read; a folder's fstat as opened), `error` (UNOPENED's), `gone_folder`
+    (an entry gone that the names read gave as a folder). A pass sets `skip` on a sub-folder's
+    ENTRY for the walk not to go into it."""
 
-    __slots__ = ("kind", "path", "st", "error", "skip")
+    __slots__ = ("kind", "path", "st", "error", "skip", "gone_folder")
 
-    def __init__(self, kind, path, st, error=None):
+    def __init__(self, kind, path, st, error=None, gone_folder=False):
         self.kind, self.path, self.st, self.error, self.skip = kind, path, st, error, False
+        self.gone_folder = gone_folder
 
     @property
     def name(self):
@@ -162,22 +157,25 @@ class Event:
 
 def entries_of(folders, where):
     """The entries of the folder `where` of `folders`, in the order of their names, each with what
-    lstat finds of it in that folder's descriptor (None for one gone since the names were read).
-    Unreadable for a folder whose names cannot be read or an entry that cannot be looked at."""
+    lstat finds of it in that folder's descriptor (None for one gone since the names were read)
+    and, for one gone, whether the names read gave it as a folder. Unreadable for a folder whose
+    names cannot be read or an entry that cannot be looked at."""
     fd = folders.get(where)
     try:
-        names = sorted(os.listdir(fd))
+        with os.scandir(fd) as listing:
+            read = sorted(listing, key=lambda entry: entry.name)
     except OSError as e:
         raise Unreadable(where, e) from None
     found = []
-    for name in names:
+    for entry in read:
+        gone_folder = False
         try:
-            st = os.stat(name, dir_fd=fd, follow_symlinks=False)
+            st = os.stat(entry.name, dir_fd=fd, follow_symlinks=False)
         except FileNotFoundError:
-            st = None
+            st, gone_folder = None, entry.is_dir(follow_symlinks=False)
         except OSError as e:
-            raise Unreadable(os.path.join(where, name), e) from None
-        found.append((name, st))
+            raise Unreadable(os.path.join(where, entry.name), e) from None
+        found.append((entry.name, st, gone_folder))
     return iter(found)
 
 
@@ -200,8 +198,8 @@ def walk(folders, report_unopened=False):
             frames.pop()
             yield Event(LEAVE, where, folder_st)
             continue
-        name, st = found
-        entry = Event(ENTRY, os.path.join(where, name), st)
+        name, st, gone_folder = found
+        entry = Event(ENTRY, os.path.join(where, name), st, gone_folder=gone_folder)
         yield entry
         if entry.skip or not entry.is_folder:
             continue

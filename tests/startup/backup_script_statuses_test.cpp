@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace startup_test;
@@ -69,11 +70,44 @@ TEST(BackupScriptStatuses, argumentsNotTakenEndWithWordsAndAStatusOfTheirOwn)
          {QStringLiteral("--restaurar"), server.destination, QStringLiteral("--destino"),
           server.destination, server.data},
          QStringLiteral("--restaurar não se usa com --destino nem com --ao-fechar")},
+        // An empty value (an empty variable of a crontab line) is no value: never the option
+        // left out, which would copy where nobody asked, or make a copy in place of a restore.
+        {"--restaurar vazio", {QStringLiteral("--restaurar"), QString(), server.data},
+         QStringLiteral("a opção --restaurar pede um valor, e o valor dado está vazio")},
+        {"--restaurar= vazio", {QStringLiteral("--restaurar="), server.data},
+         QStringLiteral("a opção --restaurar pede um valor, e o valor dado está vazio")},
+        {"--destino vazio", {QStringLiteral("--destino"), QString(), server.data},
+         QStringLiteral("a opção --destino pede um valor, e o valor dado está vazio")},
+        {"--destino= vazio", {QStringLiteral("--destino="), server.data},
+         QStringLiteral("a opção --destino pede um valor, e o valor dado está vazio")},
+        {"pasta de dados vazia", {QString()},
+         QStringLiteral("a pasta de dados foi dada vazia (\"\")")},
+        {"--restaurar sem a pasta de dados", {QStringLiteral("--restaurar"), server.destination},
+         QStringLiteral("--restaurar pede também a pasta de dados em que a cópia vai ser posta, "
+                        "depois da cópia")},
+        // After "--" every word is a folder, whatever it starts with: "--" is no option.
+        {"-- e duas pastas", {QStringLiteral("--"), QStringLiteral("./-x"), QStringLiteral("-y")},
+         QStringLiteral("há argumentos demais (\"-y\")")},
     };
+    // A desktop's window program, which a run without a terminal would start: arguments not
+    // taken are said on the output alone, as every argument error is.
+    test_support::SharedFolder tools;
+    const QString windowSaid = tools.file(QStringLiteral("xmessage.args"));
+    test_support::writeAll(tools.file(QStringLiteral("xmessage")),
+                           QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n")
+                               .arg(windowSaid)
+                               .toUtf8());
+    ASSERT_EQ(::chmod(QFile::encodeName(tools.file(QStringLiteral("xmessage"))).constData(), 0755),
+              0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tools.path()).constData(), 0777), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VESTRINA_JANELA_TESTE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    env.insert(QStringLiteral("PATH"), tools.path() + QStringLiteral(":/usr/bin:/bin"));
     const Entries before = entriesOf(server.base.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ScriptRun run = runToEnd(backupScript(), c.arguments);
+        const ScriptRun run = runToEnd(backupScript(), c.arguments, env);
         EXPECT_EQ(run.exitCode, 5) << run.out.toStdString() << run.err.toStdString();
         EXPECT_EQ(run.err, QStringLiteral("Os argumentos não foram entendidos: %1. Nada foi "
                                           "feito.\nUso:\n"
@@ -82,6 +116,8 @@ TEST(BackupScriptStatuses, argumentsNotTakenEndWithWordsAndAStatusOfTheirOwn)
                                           "  backup.py --restaurar COPIA PASTA_DE_DADOS\n")
                                .arg(c.cause));
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(windowSaid))
+            << test_support::readAll(windowSaid).toStdString();
         EXPECT_EQ(entriesOf(server.base.path()), before);
     }
 }
@@ -261,4 +297,71 @@ TEST(BackupScriptStatuses, aFolderUnderTheMarksNameThatCannotBeEmptiedIsSaidInWo
                                       "\"%1\" (a pasta não está vazia). Nada foi restaurado.\n")
                            .arg(underMark));
     EXPECT_EQ(withoutLocks(entriesOf(server.data)), before);
+}
+
+// The room a restore needs counts the mark's own block, which stays on the disk from the first
+// removal to the last file: with the room free exactly that of the copy's files, the restore is
+// refused before anything is removed, and the data folder stays as it was byte for byte, lock
+// files included (none made for the copy's tables, which it lacks); with one block more, the
+// copy is restored whole.
+TEST(BackupScriptStatuses, theRoomARestoreNeedsCountsItsMarkAndARefusalLeavesTheFolderAsItWas)
+{
+    test_support::SharedFolder base;
+    const QString disk = base.file(QStringLiteral("disco"));
+    test_support::SmallDisk small(disk, 4 << 20);
+    if (!small.active())
+        GTEST_SKIP() << "a disk of its own needs root";
+    const QString origin = base.file(QStringLiteral("origem"));
+    const QString destination = base.file(QStringLiteral("backup"));
+    const QString data = QDir(disk).filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(origin) && QDir().mkpath(destination) && QDir().mkpath(data));
+    startup_test::seedWholeOrders(origin, 2);
+    test_support::writeAll(QDir(origin).filePath(QStringLiteral("FOTOS/0001.JPG")),
+                           QByteArray(100000, 'f'));
+    test_support::writeAll(QDir(data).filePath(QStringLiteral("ANTIGA.TPS")), "tabela antiga");
+    ASSERT_TRUE(giveTree(base.path(), ShopUser, ShopGroup));
+    const QString copy = copyOf(origin, destination);
+    ASSERT_FALSE(copy.isEmpty());
+    // The disk's room, in its blocks: what the copy's files take there, and what is free.
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &fs), 0);
+    const long long block = static_cast<long long>(fs.f_frsize);
+    long long copysBlocks = 0;
+    for (const auto& [name, bytes] : dataFiles(copy))
+        copysBlocks += (bytes.size() + block - 1) / block;
+    struct stat old {};
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(data).filePath(QStringLiteral("ANTIGA.TPS")))
+                         .constData(),
+                     &old),
+              0);
+    const long long freedBlocks = static_cast<long long>(old.st_blocks) * 512 / block;
+    const QString filler = QDir(disk).filePath(QStringLiteral("enchimento"));
+    // Fills the disk so that `blocks` are free, the old table's own given back by the emptying.
+    const auto leaveFree = [&](long long blocks) {
+        QFile::remove(filler);
+        struct statvfs now {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &now), 0);
+        const long long fill = static_cast<long long>(now.f_bavail) - (blocks - freedBlocks);
+        ASSERT_GE(fill, 0);
+        test_support::writeAll(filler, QByteArray(fill * block, 'x'));
+        ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &now), 0);
+        ASSERT_EQ(static_cast<long long>(now.f_bavail), blocks - freedBlocks);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(leaveFree(copysBlocks));
+    const Entries before = entriesOf(data);
+    const ScriptRun refused = runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("A cópia \"%1\" não cabe no disco da pasta "
+                                                      "de dados \"%2\"")
+                                           .arg(copy, data)))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.endsWith(QStringLiteral("Nada foi restaurado.\n")))
+        << refused.err.toStdString();
+    EXPECT_EQ(entriesOf(data), before);
+
+    ASSERT_NO_FATAL_FAILURE(leaveFree(copysBlocks + 1));
+    const ScriptRun restored = runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(dataFiles(data), dataFiles(copy));
 }

@@ -1803,6 +1803,11 @@ TEST(BackupScript, aRestorePutsInPlaceOnlyAWholeCopyThatMatchesItsList)
          [&] {
              const QString c = f.clone("VESTRINA-2026-12-15-070007");
              test_support::writeAll(file(c, "FOTOS/0009.JPG"), "posta");
+             // Put there by the shop's user: the copy stays wholly that user's.
+             if (::geteuid() == 0) {
+                 EXPECT_TRUE(startup_test::giveTree(c, startup_test::ShopUser,
+                                                    startup_test::ShopGroup));
+             }
              return std::pair{c, f.data};
          },
          QStringLiteral("\"FOTOS/0009.JPG\" está na cópia, mas não na lista")},
@@ -1810,6 +1815,11 @@ TEST(BackupScript, aRestorePutsInPlaceOnlyAWholeCopyThatMatchesItsList)
          [&] {
              const QString c = f.clone("VESTRINA-2026-12-15-070010");
              EXPECT_TRUE(QDir(c).mkdir(QStringLiteral("VAZIA")));
+             // Put there by the shop's user: the copy stays wholly that user's.
+             if (::geteuid() == 0) {
+                 EXPECT_TRUE(startup_test::giveTree(c, startup_test::ShopUser,
+                                                    startup_test::ShopGroup));
+             }
              return std::pair{c, f.data};
          },
          QStringLiteral("a pasta \"VAZIA\" está na cópia, mas não na lista")},
@@ -2257,7 +2267,21 @@ def listdir(fd):
     names = real_listdir(fd)
     os.unlink(gone)
     return names
+real_scandir = os.scandir
+class Listed(list):
+    def __enter__(self):
+        return self
+    def __exit__(self, *error):
+        return False
+def scandir(fd):
+    if not listed_for(lister) or not os.path.lexists(gone):
+        return real_scandir(fd)
+    with real_scandir(fd) as listing:
+        entries = Listed(listing)
+    os.unlink(gone)
+    return entries
 os.listdir = listdir
+os.scandir = scandir
 sys.argv = sys.argv[3:]
 runpy.run_path(sys.argv[0], run_name="__main__")
 )");
@@ -2882,9 +2906,10 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
     }
     const QString before = f.clone("VESTRINA-2026-12-15-070000");
     const QString changed = QDir(f.copy).filePath(QStringLiteral("FOTOS/0001.JPG"));
-    // The shop user (the moves' user) may pass through the copy and change that one file.
-    ASSERT_EQ(::chmod(QFile::encodeName(f.copy).constData(), 0711), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(changed).constData(), 0666), 0);
+    // The shop user (the moves' user, the copy's owner) may change that one file; nobody else
+    // may (a copy others may write is refused before anything is removed).
+    ASSERT_EQ(::chmod(QFile::encodeName(f.copy).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(changed).constData(), 0600), 0);
     const ScriptRun stopped =
         runWithMoves({QStringLiteral("restore_file:1:antes:printf mudada >> '%1'").arg(changed)},
                      {QStringLiteral("--restaurar"), f.copy, f.data});

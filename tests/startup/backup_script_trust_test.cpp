@@ -217,9 +217,11 @@ TEST(BackupScriptTrust, onlyACopyWhollyOfTheRestoringUserIsRestored)
                                  "%3 é do usuário %4, e esse usuário pode tê-la mudado depois de "
                                  "feita (o que ele pôs nela iria para a pasta de dados como se "
                                  "fosse da loja). Só é restaurada uma cópia toda deste usuário, "
-                                 "como as que ele mesmo faz. Se a cópia veio de outro computador, "
-                                 "ou de outro usuário, copie-a antes, como este usuário, para uma "
-                                 "pasta dele, e restaure essa. Nada foi restaurado.\n")
+                                 "como as que ele mesmo faz. Se a cópia veio de outro computador "
+                                 "(num computador novo, o usuário da loja tem outro número) ou de "
+                                 "outro usuário, peça ao administrador do computador que a passe "
+                                 "inteira para este usuário, e restaure-a então. Nada foi "
+                                 "restaurado.\n")
                       .arg(theirs, accountName(ShopUser), named, accountName(OtherUser))
                       .toStdString());
         EXPECT_EQ(entriesOf(data), before);

@@ -448,3 +448,44 @@ TEST(BackupScriptWalks, aListNamingWhatTheRestoreCannotMakeIsRefusedBeforeAnythi
         EXPECT_EQ(entriesOf(shop.data), before);
     }
 }
+
+// A whole copy whose paths fit at its own place, but pass 4,095 bytes at the data folder's, whose
+// path is longer: the restore says that the data folder's path cannot hold this copy's names (any
+// other copy of the shop's meets the same limit) and what to do, a data folder of a shorter path;
+// never that the copy was changed or damaged, which would send the shop from copy to copy. Status
+// 1, nothing of the data folder changed; into a data folder of a shorter path it is restored.
+TEST(BackupScriptWalks, aCopyWhosePathsTheDataFolderCannotHoldIsSaidAsTheFoldersLimit)
+{
+    Shop shop;
+    const QByteArray name(100, 'p');
+    ASSERT_TRUE(nestFolders(shop.data, "FUNDO", 1));
+    ASSERT_TRUE(nestFolders(QDir(shop.data).filePath(QStringLiteral("FUNDO")), name, 38));
+    const QString copy = shop.copy();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString deep = shop.base.file(QString(250, QLatin1Char('d')));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    startup_test::seedWholeOrders(deep, 1);
+    const Entries before = entriesOf(deep);
+    const ScriptRun run = runWithUsualLimit({QStringLiteral("--restaurar"), copy, deep});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    const QString said = run.err;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("A pasta de dados \"%1\" (do usuário ").arg(deep)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("não comporta os nomes da cópia \"%1\": \"FUNDO/")
+                                  .arg(copy)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("teria na pasta de dados um caminho de mais de 4095 "
+                                             "bytes")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Restaure-a numa pasta de dados de caminho mais "
+                                             "curto")))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Nada foi restaurado.\n"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("danificada"))) << said.toStdString();
+    EXPECT_EQ(entriesOf(deep), before);
+
+    const QString shorter = shop.base.file(QStringLiteral("d"));
+    const ScriptRun restored = runWithUsualLimit({QStringLiteral("--restaurar"), copy, shorter});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(dataFiles(shorter), dataFiles(copy));
+}

@@ -59,7 +59,7 @@ for kind, path in zip(pairs[::2], pairs[1::2]):
         data = datafolder.DataFolder(folder, os.open(folder, os.O_RDONLY))
         try:
             files, folders = reader.copy_list_entries(raw)
-            print("lista", "recusada" if check.unmakeable(files, folders, data) else "aceita")
+            print("lista", "recusada" if check.unmakeable(check.CopyPlan(files, folders, {}, data), data) else "aceita")
         except reader.ListMismatch:
             print("lista recusada")
         data.close()
