@@ -48,6 +48,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDebug>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -1546,6 +1547,25 @@ bool CadastraServico::settleForFrameClosing()
     default:
         return false;
     }
+}
+
+// The program closes with nobody to answer (the system asked it to end): what was typed and not
+// stored is dropped. A new order with nothing stored under its number (its header at most) goes,
+// its number back to the book while the book stands at it, as "Ca&ncela" gives it back; one
+// holding garments or payments, or finished once, stays as stored (F4, then F11, finishes it).
+// Nothing is told: a failure goes to the log, and the order stays.
+void CadastraServico::leaveUnattended()
+{
+    if (!m_windowShown || m_closeApproved || m_openingRequest != Request::Insert || !m_numbered
+        || (m_saved && orderFormState(app()).finishRequested))
+        return;
+    const startup::ServicoRecord& o = rec();
+    const AbandonResult r = ReturnOrderNumber(context().data(), o.codigoEntregador,
+                                              o.numeroServico.raw(), held());
+    if (r.outcome == AbandonOutcome::Failed)
+        qWarning().noquote() << "recebimento" << o.numeroServico.raw()
+                             << "não devolvido ao talão:" << r.status.runtimeText
+                             << r.status.engineText;
 }
 
 void CadastraServico::onClosing()

@@ -81,6 +81,7 @@ protected:
     void onOpened() override;
     bool queryClose() override;
     bool settleForFrameClosing() override;
+    void leaveUnattended() override;
     void onClosing() override;
     void onToolbar(int code) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
