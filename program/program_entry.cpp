@@ -11,8 +11,8 @@
 // reports' folder; the screen font reset; access control; the hook switches. Then Main, again
 // while Shift is held, and the shut-down: access control's tables closed, the hook switches
 // written back, the entry history stopped. Asked to end by the system or the desktop session,
-// or left without its X server, while Main runs, the program closes as its frame closes with
-// nobody to answer, and ends with the same shut-down (shell/unattended_closing.h).
+// or left without its X server, once its folders are known, the program closes as its frame
+// closes with nobody to answer, and ends with the same shut-down (shell/unattended_closing.h).
 //
 // Nothing here changes the working folder: every path is built from one of the folders above.
 // The date library needs no setting up (day numbers start on a Sunday and no day is a
@@ -357,6 +357,39 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     // Its tables (PATHS, the entry history) refuse a link on their way, as the data folder's do.
     app.folders.program = realFolderPath(app.folders.program);
 
+    // The shut-down steps, once the services have started; also where the program ends in
+    // place, with nobody to answer (shell/unattended_closing.h).
+    bool servicesStarted = false;
+    const auto shutDown = [&options, &app] {
+        run(options.accessControl.stop, app);
+        if (!writeHookSwitches(app.folders.program, app.hooks))
+            qWarning().noquote() << "preferences.ini não gravado:"
+                                 << preferencesFilePath(app.folders.program);
+        run(options.autoComplete.stop, app);
+    };
+    // Ended by the system, by the end of the desktop session, or by the loss of the X server,
+    // the program closes as its frame closes with nobody to answer. Where it cannot go back to
+    // its end from there (a window of the start waiting, a question over the frame), it ends in
+    // place: what the end of this function and its callers would do, the tables closed first.
+    std::jthread runTimeF;   // RunTimeF made empty, on a thread of its own once the login shows
+    shell::UnattendedClosing& unattended = shell::unattendedClosing(app);
+    unattended.setEndInPlace([&] {
+        app.services.loginShown = {};
+        if (servicesStarted)
+            shutDown();
+        app.halt->closeTables();
+        if (runTimeF.joinable())
+            runTimeF.join();
+        if (platform::files::BackgroundCleanup::instance().stop())
+            work.remove();
+        if (app.singleCopyLock)
+            app.singleCopyLock->unlock();
+        std::fflush(nullptr);
+        // The windows and their loops stay as they are: nothing goes back to what waits there.
+        std::_Exit(0);
+    });
+    const UnattendedEnd unattendedEnd(app);
+
     run(options.styles.start, app);
 
     DataPathManager manager({app.folders.program, app.folders.work, app.folders.commonData});
@@ -372,7 +405,6 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     deriveKeysAfterLogin(afterLogin, app);
 
     app.stationName = QSysInfo::machineHostName().left(255);
-    std::jthread runTimeF;
     afterLogin.add([&runTimeF, &app] { runTimeF = createRunTimeF(app); });
     run(options.autoComplete.start, app);
     reports::grids::crosstabFolder(app).path =
@@ -383,36 +415,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     app.hooks = readHookSwitches(app.folders.program);
     MessageSink* programMessages = options.programMessages ? options.programMessages(app) : nullptr;
     applyHookSwitches(app, app.hooks, plain, programMessages);
-
-    // The shut-down steps, after the last Main; also where the program ends in place, with
-    // nobody to answer (shell/unattended_closing.h).
-    const auto shutDown = [&options, &app] {
-        run(options.accessControl.stop, app);
-        if (!writeHookSwitches(app.folders.program, app.hooks))
-            qWarning().noquote() << "preferences.ini não gravado:"
-                                 << preferencesFilePath(app.folders.program);
-        run(options.autoComplete.stop, app);
-    };
-    // Ended by the system, by the end of the desktop session, or by the loss of the X server,
-    // the program closes as its frame closes with nobody to answer. Where it cannot go back to
-    // its end from there, it ends in place: what the end of this function and its callers would
-    // do, the tables closed first.
-    shell::UnattendedClosing& unattended = shell::unattendedClosing(app);
-    unattended.setEndInPlace([&] {
-        app.services.loginShown = {};
-        shutDown();
-        app.halt->closeTables();
-        if (runTimeF.joinable())
-            runTimeF.join();
-        if (platform::files::BackgroundCleanup::instance().stop())
-            work.remove();
-        if (app.singleCopyLock)
-            app.singleCopyLock->unlock();
-        std::fflush(nullptr);
-        // The windows and their loops stay as they are: nothing goes back to what waits there.
-        std::_Exit(0);
-    });
-    const UnattendedEnd unattendedEnd(app);
+    servicesStarted = true;
 
     run(options.main, app);
     afterLogin.run();

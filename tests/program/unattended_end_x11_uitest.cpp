@@ -6,10 +6,10 @@
 // with the keyboard, a question up) is read from the program's standard error, where a probe Qt
 // loads into the program writes it (tests/support/program_probe), and every step waits for it.
 //
-// Whatever the clerk had open, the program ends with status 0 and no empty order holds a number:
-// a new order with nothing stored under it (only its number, or its header) is gone and its
-// number back in the receipt book; one holding a garment, or a garment and its payment, stays as
-// stored, unfinished.
+// Whatever the clerk had open (the login window too), the program ends with status 0 and no empty
+// order holds a number: a new order with nothing stored under it (only its number, or its header)
+// is gone and its number back in the receipt book; one holding a garment, or a garment and its
+// payment, stays as stored, unfinished.
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -88,7 +88,7 @@ public:
         if (told != ends[1])
             ::close(told);
         QByteArray number;
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(120000);
         pollfd readable{ends[0], POLLIN, 0};
         while (m_server > 0 && !number.endsWith('\n')
                && ::poll(&readable, 1, int(deadline.remainingTime())) > 0) {
@@ -98,16 +98,28 @@ public:
             number += c;
         }
         ::close(ends[0]);
-        if (!number.endsWith('\n'))
+        if (!number.endsWith('\n')) {
+            m_why = QStringLiteral("Xvfb named no display");
             return;
+        }
         m_display = ':' + number.trimmed();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
         m_windowManager.setProcessEnvironment(env);
         m_windowManager.setStandardOutputFile(QProcess::nullDevice());
         m_windowManager.setStandardErrorFile(QProcess::nullDevice());
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        while (!deadline.hasExpired() && m_windowManager.state() != QProcess::NotRunning) {
+        // Up once it has named what it supports on the root window; started again when it ends
+        // first, as it may when it comes up with the server.
+        for (int starts = 0; !deadline.hasExpired();) {
+            if (m_windowManager.state() == QProcess::NotRunning) {
+                if (++starts > 10) {
+                    m_why = QStringLiteral("openbox ended ten times on %1")
+                                .arg(QString::fromLatin1(m_display));
+                    return;
+                }
+                m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+                m_windowManager.waitForStarted(10000);
+            }
             QProcess xprop;
             xprop.setProcessEnvironment(env);
             xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"),
@@ -118,6 +130,8 @@ public:
                 return;
             }
         }
+        m_why = QStringLiteral("openbox did not come up on %1 within two minutes")
+                    .arg(QString::fromLatin1(m_display));
     }
     ~PrivateScreen()
     {
@@ -129,6 +143,8 @@ public:
     PrivateScreen& operator=(const PrivateScreen&) = delete;
 
     bool up() const { return m_up; }
+    // Why it is not up.
+    const QString& why() const { return m_why; }
     const QByteArray& display() const { return m_display; }
     // The server is gone at once, as when it crashes: no client is told goodbye.
     void kill()
@@ -145,7 +161,22 @@ private:
     QByteArray m_display;
     QProcess m_windowManager;
     bool m_up = false;
+    QString m_why;
 };
+
+// Calls `each` with every row of the table as stored; a table the program never made holds no
+// rows. False when it could not be read.
+template <class R, class Each>
+bool eachRow(platform::tables::TableSet& set, const platform::tables::TableDef<R>& def, Each each)
+{
+    auto& table = set.table(def);
+    if (const platform::tables::Status opened = table.open(); !opened)
+        return opened.is(platform::tables::Code::FileNotFound);
+    table.setPhysical();
+    while (table.next())
+        each(table.rec);
+    return true;
+}
 
 // What the probe last said of the screen.
 struct Screen {
@@ -286,37 +317,31 @@ public:
         QStringList orders;
         QStringList garments;
         QStringList payments;
-        auto& servico = set.table(startup::servicoTable());
-        if (!servico.open())
-            return QStringLiteral("SERVICO unreadable");
-        servico.setPhysical();
-        while (servico.next())
-            orders << QStringLiteral("%1 (client %2%3)")
-                          .arg(servico.rec.numeroServico.raw())
-                          .arg(servico.rec.codigoCliente)
-                          .arg(servico.rec.baixaServico ? QStringLiteral(", settled") : QString());
-        auto& itens = set.table(startup::itensTable());
-        if (!itens.open())
-            return QStringLiteral("ITENS unreadable");
-        itens.setPhysical();
-        while (itens.next())
-            if (itens.rec.numeroServico.raw() == NewOrder)
-                garments << itens.rec.nomeRoupa.trimmed();
-        auto& pagamento = set.table(startup::pagamentoTable());
-        if (!pagamento.open())
-            return QStringLiteral("PAGAMENTO unreadable");
-        pagamento.setPhysical();
-        while (pagamento.next())
-            if (pagamento.rec.numeroServico.raw() == NewOrder)
-                payments << QString::number(pagamento.rec.valorParcela.raw());
-        auto& entregador = set.table(startup::entregadorTable());
-        if (!entregador.open())
-            return QStringLiteral("ENTREGADOR unreadable");
-        entregador.setPhysical();
         std::uint32_t book = 0;
-        while (entregador.next())
-            if (entregador.rec.codigo == 1)
-                book = entregador.rec.numeroTalao;
+        const bool read =
+            eachRow(set, startup::servicoTable(),
+                    [&](const startup::ServicoRecord& r) {
+                        orders << QStringLiteral("%1 (client %2%3)")
+                                      .arg(r.numeroServico.raw())
+                                      .arg(r.codigoCliente)
+                                      .arg(r.baixaServico ? QStringLiteral(", settled") : QString());
+                    })
+            && eachRow(set, startup::itensTable(),
+                       [&](const startup::ItensRecord& r) {
+                           if (r.numeroServico.raw() == NewOrder)
+                               garments << r.nomeRoupa.trimmed();
+                       })
+            && eachRow(set, startup::pagamentoTable(),
+                       [&](const startup::PagamentoRecord& r) {
+                           if (r.numeroServico.raw() == NewOrder)
+                               payments << QString::number(r.valorParcela.raw());
+                       })
+            && eachRow(set, startup::entregadorTable(), [&](const startup::EntregadorRecord& r) {
+                   if (r.codigo == 1)
+                       book = r.numeroTalao;
+               });
+        if (!read)
+            return QStringLiteral("a table could not be read");
         return QStringLiteral("SERVICO %1; ITENS %2; PAGAMENTO %3; talão em %4")
             .arg(orders.join(QStringLiteral(", ")), garments.join(QStringLiteral(", ")),
                  payments.join(QStringLiteral(", ")))
@@ -341,6 +366,7 @@ private:
 
 // Where the clerk is when the program is told to end.
 enum class State {
+    Login,             // the login window, before the frame
     Numbered,          // F2 in the order browse: the order stored with its number, nothing else
     HeaderTyped,       // its telephone typed and left: the client shown, not stored
     ClientLookup,      // F7: the client lookup open over it
@@ -364,7 +390,7 @@ bool keptState(State state)
     return state == State::GarmentStored || state == State::GarmentPaid;
 }
 
-// The rows once the order is given back, and once it is kept.
+// The rows once the order is given back (as the shop was written), and once it is kept.
 QString givenBackRows()
 {
     return QStringLiteral("SERVICO %1 (client 7); ITENS ; PAGAMENTO ; talão em %1").arg(FiledOrder);
@@ -387,9 +413,14 @@ public:
 
     QString reach(State state)
     {
+        if (state == State::Login) {
+            see("the login", [](const Screen& s) { return s.focus == QLatin1String("GLO:Login"); });
+            return m_missing;
+        }
         if (!logIn() || !newOrder())
             return m_missing;
         switch (state) {
+        case State::Login:
         case State::Numbered: break;
         case State::HeaderTyped: typeHeader(); break;
         case State::ClientLookup:
@@ -564,6 +595,7 @@ private:
 void UnattendedEndX11Test::states()
 {
     QTest::addColumn<State>("state");
+    QTest::newRow("login") << State::Login;
     QTest::newRow("F2 only") << State::Numbered;
     QTest::newRow("header typed") << State::HeaderTyped;
     QTest::newRow("client lookup") << State::ClientLookup;
@@ -585,7 +617,7 @@ void UnattendedEndX11Test::endAt(Ending ending)
         }
     }
     PrivateScreen screen;
-    QVERIFY2(screen.up(), "the X server of the run and its window manager did not come up");
+    QVERIFY2(screen.up(), qPrintable(QStringLiteral("the run's X server is not up: ") + screen.why()));
     std::optional<test_support::TestSessionManager> session;
     if (ending == Ending::SessionEnd) {
         session.emplace();
