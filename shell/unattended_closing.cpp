@@ -12,7 +12,6 @@ void UnattendedClosing::begin(UnattendedCause cause)
     if (m_underway)
         return;
     m_underway = true;
-    m_cause = cause;
     // Copies: the frame lets go of its closing as it closes.
     const auto closeFrame = m_closeFrame;
     const auto leaveFrame = m_leaveFrame;

@@ -29,7 +29,6 @@ enum class UnattendedCause { StopSignal, SessionEnd, DisplayLost };
 class UnattendedClosing {
 public:
     bool underway() const { return m_underway; }
-    UnattendedCause cause() const { return m_cause; }
 
     // How the running main frame closes with nobody to answer: true when its closing ended the
     // frame's own event loop, nothing else running over it; and how it is left, its windows as
@@ -40,7 +39,7 @@ public:
         m_leaveFrame = std::move(leave);
     }
     // How the program ends in place: its shut-down steps, every table closed, then the process
-    // ends with status 0. It does not return. Set while the program runs its main frame.
+    // ends with status 0. It does not return. Set while the program runs.
     void setEndInPlace(std::function<void()> end) { m_endInPlace = std::move(end); }
 
     // Starts the closing, on the program's thread; once: later calls do nothing. For a stop
@@ -52,7 +51,6 @@ public:
 
 private:
     bool m_underway = false;
-    UnattendedCause m_cause = UnattendedCause::StopSignal;
     std::function<bool()> m_closeFrame;
     std::function<void()> m_leaveFrame;
     std::function<void()> m_endInPlace;

@@ -1549,8 +1549,8 @@ bool CadastraServico::settleForFrameClosing()
     }
 }
 
-// The program closes with nobody to answer (the system asked it to end): what was typed and not
-// stored is dropped. A new order with nothing stored under its number (its header at most) goes,
+// The program closes with nobody to answer (the system asked it to end, or the X server is gone):
+// what was typed and not stored is dropped. A new order with nothing stored under its number (its header at most) goes,
 // its number back to the book while the book stands at it, as "Ca&ncela" gives it back; one
 // holding garments or payments, or finished once, stays as stored (F4, then F11, finishes it).
 // Nothing is told: a failure goes to the log, and the order stays.

@@ -200,8 +200,9 @@ public:
     // that the operator may not close (the panels) close too. False when it stayed open.
     bool closeWithFrame();
     // Closes the window as part of the frame's closing with nobody to answer (the program asked
-    // to end by the system): nothing is asked and nothing refused; the procedure leaves what it
-    // holds by leaveUnattended(). False only while it is calling another that is still open.
+    // to end by the system or the desktop session): nothing is asked and nothing refused; the
+    // procedure leaves what it holds by leaveUnattended(). False only while it is calling
+    // another that is still open.
     bool closeUnattended();
     // The program ends with nobody to answer and no screen to close the window on (the X server
     // gone): the procedure leaves what it holds by leaveUnattended(), the window as it stands.
