@@ -24,6 +24,7 @@
 #include "platform/access/access_store.h"
 
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPointer>
 #include <QTableView>
 #include <QThread>
@@ -123,10 +124,15 @@ QList<std::int64_t> storedOrders(const QString& data)
     return numbers;
 }
 
+// The text of the message up, its line breaks written "|" as the program's texts write them.
 QString questionText()
 {
     auto* message = Clerk::question();
-    return message ? message->textLabel()->text() : QString();
+    return message ? message->textLabel()
+                         ->text()
+                         .replace(QStringLiteral("\r\n"), QStringLiteral("|"))
+                         .replace(u'\n', u'|')
+                   : QString();
 }
 
 // The question up, answered by a click on `answer`; its text.
@@ -433,9 +439,15 @@ void OrderClosingX11Test::aNewOrderLeftAsTheClerkMeansIt()
                 auto* item = Clerk::open<orders::CadastraItensServico>();
                 return item ? item->findChild<QWidget*>(QStringLiteral("Selecao:2")) : nullptr;
             });
-            clerk.waitUntil(QStringLiteral("the brand picker up, with the keys"), [] {
+            clerk.waitUntil(QStringLiteral("the brand picker"),
+                            [] { return Clerk::open<orders::TagPicker>() != nullptr; });
+            clerk.clickOn([] {
                 auto* picker = Clerk::open<orders::TagPicker>();
-                return picker && x11_clerk::isUp(*picker) && Clerk::hasTheKeys(picker);
+                return picker ? static_cast<QWidget*>(picker->list()) : nullptr;
+            });
+            clerk.waitUntil(QStringLiteral("the keys in the brands' list"), [] {
+                auto* picker = Clerk::open<orders::TagPicker>();
+                return picker && Clerk::focus() == picker->list();
             });
             const QString title =
                 clerk.gui([] { return Clerk::open<orders::TagPicker>()->windowTitle(); });
