@@ -13,6 +13,7 @@
 #include "orders/ui/followup_procedures.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/mostra_registro.h"
+#include "tests/program/new_order_exit_texts.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/qt_test_classes.h"
@@ -35,23 +36,11 @@ using order_form_test::press;
 using order_form_test::typeInto;
 using orders::CadastraServico;
 using startup::MessageButton;
+using namespace new_order_exit_texts;
 
 enum class Rights { All, NoFinish, NoCancel, Neither };
 enum class Held { Header, Garment, Deposit, PaidInFull };
 enum class Exit { Saida, CtrlF4, CloseBox, FrameClose, SaidaDoSistema };
-
-const QString Unfinished =
-    QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento");
-const QString UnfinishedCancelIt =
-    QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento.|Sem permissão para "
-                   "finalizá-lo, cancele-o com o botão \"Cancela\".");
-const QString CancelFirst = QStringLiteral("Cancele o recebimento antes de sair");
-const QString LeftIncomplete =
-    QStringLiteral("O recebimento 101 fica gravado como INCOMPLETO, com suas peças e pagamentos: "
-                   "você não tem permissão para finalizá-lo nem para cancelá-lo.|Um usuário com "
-                   "permissão para finalizar deve abri-lo em \"A-Cadastros\", \"9-Movimento\", "
-                   "com F4 (Altera), e finalizá-lo com F11.");
-const QString TypingQuestion = QStringLiteral("Você deseja gravar as alteraçãoes deste registro?");
 
 // The order form's rights "Access|2a Via|Finaliza|Cancela".
 std::uint32_t orderFormRights(Rights rights)
@@ -239,7 +228,7 @@ void NewOrderExitsTest::everyWayOutOfANewOrderFollowsTheClerksRights()
         QWidget* keys = frameExit ? static_cast<QWidget*>(where) : &form->garments().view();
         QCOMPARE(QApplication::focusWidget(), keys);
     } else {
-        QCOMPARE(told, givenBack ? std::vector<QString>{} : std::vector<QString>{LeftIncomplete});
+        QCOMPARE(told, givenBack ? std::vector<QString>{} : std::vector<QString>{LeftIncomplete.arg(101)});
         QVERIFY(!alive || alive->isClosed());
         QCOMPARE(c.frame.isClosed(), frameExit);
     }
@@ -293,7 +282,7 @@ void NewOrderExitsTest::theFirstGarmentStoredAtTheClosingLeavesNoOrderUnfinished
     QVERIFY(stored);
     QCOMPARE(int(stored->incompleto), 1);
     if (rights == Rights::Neither) {
-        QCOMPARE(c.program.sink.texts(), (std::vector<QString>{TypingQuestion, LeftIncomplete}));
+        QCOMPARE(c.program.sink.texts(), (std::vector<QString>{TypingQuestion, LeftIncomplete.arg(101)}));
         QVERIFY(c.frame.isClosed());
         return;
     }

@@ -18,6 +18,7 @@
 #include "registers/ui/pesquisa_clientes.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
+#include "tests/program/new_order_exit_texts.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -35,6 +36,7 @@ using orders::CadastraServico;
 using registers::PesquisaClientes;
 using x11_clerk::Clerk;
 using x11_clerk::mainFrame;
+using namespace new_order_exit_texts;
 
 enum class Case {
     NaoThenCancelar,
@@ -46,24 +48,12 @@ enum class Case {
     SaidaAfterAPayment
 };
 
-const QString TypingQuestion = QStringLiteral("Você deseja gravar as alteraçãoes deste registro?");
-const QString Unfinished =
-    QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento");
 const QString LookupOpen =
     QStringLiteral("O registro não foi gravado: feche antes a janela \"%1\", aberta por este "
                    "recebimento.");
 const QString PickerOpen =
     QStringLiteral("O registro não foi gravado: feche antes a janela \"%1\", aberta por esta "
                    "peça.");
-const QString CancelFirst = QStringLiteral("Cancele o recebimento antes de sair");
-const QString UnfinishedCancelIt =
-    QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento.|Sem permissão para "
-                   "finalizá-lo, cancele-o com o botão \"Cancela\".");
-const QString LeftIncomplete =
-    QStringLiteral("O recebimento %1 fica gravado como INCOMPLETO, com suas peças e pagamentos: "
-                   "você não tem permissão para finalizá-lo nem para cancelá-lo.|Um usuário com "
-                   "permissão para finalizar deve abri-lo em \"A-Cadastros\", \"9-Movimento\", "
-                   "com F4 (Altera), e finalizá-lo com F11.");
 
 // A clerk of the shop's counter who is no administrator: every right of the frame and of the
 // order browse, and `orderForm` of the order form's "Access|2a Via|Finaliza|Cancela".
@@ -246,6 +236,22 @@ void payCash(Clerk& clerk, const QString& value)
     });
 }
 
+// The garment's form left by its "&Saída", "Não" to its question if it asks about the typing.
+void leaveTheGarmentForm(Clerk& clerk)
+{
+    clerk.clickOn([] {
+        auto* item = Clerk::open<orders::CadastraItensServico>();
+        return item ? static_cast<QWidget*>(item->cancelButton()) : nullptr;
+    });
+    clerk.waitUntil(QStringLiteral("the garment form left, or its question"), [] {
+        return Clerk::ended<orders::CadastraItensServico>() || Clerk::question();
+    });
+    if (clerk.gui([] { return Clerk::question() != nullptr; }))
+        answer(clerk, QStringLiteral("the garment's question"), QStringLiteral("Não"));
+    clerk.waitUntil(QStringLiteral("the garment form left"),
+                    [] { return Clerk::ended<orders::CadastraItensServico>(); });
+}
+
 // The ways out the window manager takes part in.
 enum class ManagersWay { CloseBox, AltF4, WindowManager };
 
@@ -382,15 +388,7 @@ void OrderClosingX11Test::aNewOrderLeftAsTheClerkMeansIt()
             clerk.waitUntil(QStringLiteral("the frame back with the keyboard"),
                             [] { return Clerk::frameUp() && Clerk::focus(); });
             if (!clerk.gui([] { return Clerk::focusIs(QStringLiteral("SER:Telefone")); }))
-                wrong << QStringLiteral("the keys went to %1").arg(clerk.gui([] {
-                    QWidget* focus = Clerk::focus();
-                    auto* window = qobject_cast<shell::ProcedureWindow*>(focus->window());
-                    for (QWidget* w = focus; w && !window; w = w->parentWidget())
-                        window = qobject_cast<shell::ProcedureWindow*>(w);
-                    return QString::fromLatin1(focus->metaObject()->className()) + u' '
-                        + focus->objectName() + QStringLiteral(" in ")
-                        + (window ? window->procedureName() : QStringLiteral("no window"));
-                }));
+                wrong << QStringLiteral("the keys went to %1").arg(clerk.gui(&keysAt));
             if (!storedOrders(shop.data).contains(number))
                 wrong << QStringLiteral("order %1 gone while its form is open").arg(number);
             if (!clerk.gui([] {
@@ -471,17 +469,7 @@ void OrderClosingX11Test::aNewOrderLeftAsTheClerkMeansIt()
             });
             clerk.waitUntil(QStringLiteral("the picker left"),
                             [] { return Clerk::ended<orders::TagPicker>(); });
-            clerk.clickOn([] {
-                auto* item = Clerk::open<orders::CadastraItensServico>();
-                return item ? static_cast<QWidget*>(item->cancelButton()) : nullptr;
-            });
-            clerk.waitUntil(QStringLiteral("the garment form left, or its question"), [] {
-                return Clerk::ended<orders::CadastraItensServico>() || Clerk::question();
-            });
-            if (clerk.gui([] { return Clerk::question() != nullptr; }))
-                answer(clerk, QStringLiteral("the garment's question"), QStringLiteral("Não"));
-            clerk.waitUntil(QStringLiteral("the garment form left"),
-                            [] { return Clerk::ended<orders::CadastraItensServico>(); });
+            leaveTheGarmentForm(clerk);
             clerk.cancelOrder();
             break;
         }
@@ -521,20 +509,8 @@ void OrderClosingX11Test::aNewOrderLeftAsTheClerkMeansIt()
             if (!stored.startsWith(sim ? QStringLiteral("1/0 1 garment(s)")
                                        : QStringLiteral("1/0 0 garment(s)")))
                 wrong << QStringLiteral("stored: ") + stored;
-            if (!sim) {
-                clerk.clickOn([] {
-                    auto* item = Clerk::open<orders::CadastraItensServico>();
-                    return item ? static_cast<QWidget*>(item->cancelButton()) : nullptr;
-                });
-                clerk.waitUntil(QStringLiteral("the garment form left, or its question"), [] {
-                    return Clerk::ended<orders::CadastraItensServico>() || Clerk::question();
-                });
-                if (clerk.gui([] { return Clerk::question() != nullptr; }))
-                    answer(clerk, QStringLiteral("the garment's question"),
-                           QStringLiteral("Não"));
-                clerk.waitUntil(QStringLiteral("the garment form left"),
-                                [] { return Clerk::ended<orders::CadastraItensServico>(); });
-            }
+            if (!sim)
+                leaveTheGarmentForm(clerk);
             clerk.cancelOrder();
             break;
         }

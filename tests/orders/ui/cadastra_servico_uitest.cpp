@@ -239,6 +239,18 @@ QStringList storedGarments(Fixture& f)
     return out;
 }
 
+// A new order of Maria's, found by her telephone, with a CALCA in silk (12,50) taken by F2; null
+// when the form did not come to it.
+CadastraServico* newOrderWithACalca(Fixture& f)
+{
+    CadastraServico* form = f.open(Request::Insert);
+    if (!form || !QTest::qWaitFor([&] { return form->isNumbered(); }))
+        return nullptr;
+    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
+    form->garments().view().setFocus();
+    return f.addGarmentsByF2(form, {{1, 3, "1"}}) ? form : nullptr;
+}
+
 // The windows of the area closed as the frame's closing closes them: each procedure window
 // settles, newest first, then each closes, newest first. False when one stayed open.
 bool closeAsTheFrameDoes(QMdiArea& area)
@@ -631,12 +643,8 @@ void OrderFormTest::aNewOrderWithGarmentsLeavesOnlyFinished()
     QFETCH(QString, paid);
     QFETCH(bool, frame);
     Fixture f;
-    CadastraServico* form = f.open(Request::Insert);
+    CadastraServico* form = newOrderWithACalca(f);
     QVERIFY(form);
-    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
-    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
-    form->garments().view().setFocus();
-    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));   // CALCA in silk, 12,50
     if (!paid.isEmpty()) {
         QVERIFY(f.payInCashByKeys(form, paid.toLatin1().constData(),
                                   {startup::MessageButton::Sim}));   // a deposit, if asked
@@ -797,12 +805,8 @@ void OrderFormTest::aClosedDayRefusesANewOrdersHandOverAndCancelAndChangesNothin
 {
     QFETCH(bool, cancel);
     Fixture f;
-    CadastraServico* form = f.open(Request::Insert);
+    CadastraServico* form = newOrderWithACalca(f);
     QVERIFY(form);
-    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
-    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
-    form->garments().view().setFocus();
-    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
     if (!cancel)
         QVERIFY(f.payInCashByKeys(form, "12,50"));
     const platform::DayNumber today = platform::today();
