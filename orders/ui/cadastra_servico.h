@@ -40,6 +40,7 @@ template <class R> class Table;
 namespace orders {
 
 struct ClosedDateVerdict;
+struct NewOrderExitVerdict;
 
 class OrderRowsPane;
 struct OrderTotals;
@@ -169,7 +170,13 @@ private:
     // Shows the refusal of a closed date (or the failed read); true when refused.
     bool closedDateRefused(const ClosedDateVerdict& verdict);
     bool abandonNewOrder();
-    bool refusedUnfinished();
+    // The rule of every way out of a new order (newOrderExit), judged now; `attended`: someone
+    // answers (false: a closing with nobody to answer). A form not opened for a new order
+    // leaves freely.
+    NewOrderExitVerdict exitVerdict(bool attended);
+    // A refusal of `verdict` told (true), the keys put in the list of the tab shown when
+    // `keysToList`.
+    bool refusedLeaving(const NewOrderExitVerdict& verdict, bool keysToList);
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     void warnOverPayment(const OrderTotals& before);
     bool offerGiveBack();
@@ -205,7 +212,6 @@ private:
     bool m_actionStarted = false;
     bool m_windowShown = false;
     bool m_closeApproved = false;
-    bool m_storedByClerk = false;      // stored by a save of the clerk's, not for a garment
     QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 

@@ -724,33 +724,33 @@ public:
         return nullptr;
     }
 
-    // The clerk's common steps.
-    void logIn()
+    // The clerk's common steps. The shop's administrator logs in unless another login is given.
+    void logIn(const QString& login = Login, const QString& password = Password)
     {
         waitUntil(QStringLiteral("the login window"), [] { return loginEntry(); }, 120000);
         clickOn([] { return static_cast<QWidget*>(loginEntry()); });
         waitUntil(QStringLiteral("the focus in the login"),
                   [] { return loginEntry() && loginEntry()->hasFocus(); });
-        logInFromTheEntry();
+        logInFromTheEntry(login, password);
     }
     // The login typed into the blank login entry, which has the focus; the password; the main
     // frame.
-    void logInFromTheEntry()
+    void logInFromTheEntry(const QString& login = Login, const QString& password = Password)
     {
-        typeLoginAndPassword();
+        typeLoginAndPassword(login, password);
         input.key("Return");
         waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
     }
     // The login typed into the blank login entry, which has the focus, Tab, and the password,
     // left there for the key that lets the clerk in.
-    void typeLoginAndPassword()
+    void typeLoginAndPassword(const QString& login = Login, const QString& password = Password)
     {
-        input.type(Login);
-        waitForTyping(Login);
+        input.type(login);
+        waitForTyping(login);
         input.key("Tab");
         waitUntil(QStringLiteral("the password entry"),
                   [] { return focusIs(QStringLiteral("GLO:Password")); });
-        input.type(Password);
+        input.type(password);
     }
     // The key `name` pressed, once the toolkit has handed it to the program (before any filter of
     // the program may drop it) and the program has handled it: the server's stamp of the press.

@@ -217,6 +217,21 @@ void X11Input::closeOwnWindow(unsigned long window)
     XSync(m_display->x, False);
 }
 
+void X11Input::closeByWindowManager(unsigned long window)
+{
+    ::Display* x = m_display->x;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = 2;   // from a pager or a taskbar: a person's request
+    XSendEvent(x, DefaultRootWindow(x), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XSync(x, False);
+}
+
 void X11Input::appendEmptyProperty(unsigned long window, const char* name)
 {
     ::Display* x = m_display->x;

@@ -52,6 +52,10 @@ public:
     // the server did not map it within a minute.
     unsigned long focusOwnWindow();
     void closeOwnWindow(unsigned long window);
+    // Asks the window manager to close the program's window `window`, as a taskbar's or a
+    // window list's "Fechar" does (the _NET_CLOSE_WINDOW request): the window manager then asks
+    // the program (WM_DELETE_WINDOW), which may refuse.
+    void closeByWindowManager(unsigned long window);
     // The viewable window of any program whose title (WM_NAME) is `title`, framed by the window
     // manager or not, given the keyboard; 0 when none was viewable within a minute.
     unsigned long focusWindowTitled(const QString& title);
