@@ -1591,15 +1591,17 @@ bool CadastraServico::settleForFrameClosing()
     }
 }
 
-// The program closes with nobody to answer (the system asked it to end, or the X server is gone):
-// what was typed and not stored is dropped. A new order with nothing stored under its number (its header at most) goes,
-// its number back to the book while the book stands at it, as "Ca&ncela" gives it back; one
-// holding garments or payments, or finished once, stays as stored (F4, then F11, finishes it).
-// Nothing is told: a failure goes to the log, and the order stays.
+// The program closes with nobody to answer (the system or the desktop session asked it to end,
+// or the X server is gone): what was typed and not stored is dropped, and the new order leaves by
+// the rule of every way out, judged with nobody to answer. An order holding nothing goes, its
+// number back to the book while the book stands at it; one holding garments or payments stays as
+// stored, incomplete (F4, then F11, finishes it). Nothing is told: a failure goes to the log, and
+// the order stays.
 void CadastraServico::leaveUnattended()
 {
-    if (!m_windowShown || m_closeApproved || m_openingRequest != Request::Insert || !m_numbered
-        || (m_saved && orderFormState(app()).finishRequested))
+    if (m_closeApproved || !m_windowShown)
+        return;
+    if (exitVerdict(false).exit != NewOrderExit::GiveBack)
         return;
     const startup::ServicoRecord& o = rec();
     const AbandonResult r = ReturnOrderNumber(context().data(), o.codigoEntregador,

@@ -558,8 +558,6 @@ TEST_F(Rules, anOrderBuiltRowByRowStoresTheSumsOfItsRows)
     EXPECT_EQ(rows(startup::pagamentoTable()).size(), 2u);
 }
 
-// Each parameter of an event is one line, cut to 199 characters; an event without parameters
-// leaves nothing; the trace grows across events.
 // The program closing with nobody to answer (the session ending, the computer switched off):
 // whatever the rights of the clerk who left it, a new order that holds garments or payments
 // stays stored, incomplete, and one that holds nothing goes with its number, its header stored
@@ -598,6 +596,8 @@ TEST(NewOrderExit, withNobodyToAnswerAnOrderHoldingRowsStaysAndAnEmptyOneGoes)
             }
 }
 
+// Each parameter of an event is one line, cut to 199 characters; an event without parameters
+// leaves nothing; the trace grows across events.
 TEST(PrinterControl, eventsOfATestDeviceAppendTheirParametersToTheTrace)
 {
     test_support::DataFolder work;

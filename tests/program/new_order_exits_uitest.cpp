@@ -1,18 +1,21 @@
 // Every way out of a new order, taken as a clerk takes it through the program's main frame
 // offscreen: "&Saída", Ctrl+F4 and the order form's close box, the frame's own close (what Alt+F4
-// and the window manager's close send it) and "9-Saída do Sistema"; for a clerk with every right
-// of the order form, without "Finaliza", without "Cancela", and with neither; on a new order
-// holding only its header (stored for a first garment that never came), a garment, a garment and
-// a deposit, and a garment paid in full. Each way out either refuses in words the clerk's rights
-// let the clerk follow (the form and the program stay open, nothing stored changes) or leaves: an
+// and the window manager's close send it), "9-Saída do Sistema" and the program's closing with
+// nobody to answer (the system or the desktop session ending it); for a clerk with every right of
+// the order form, without "Finaliza", without "Cancela", and with neither; on a new order holding
+// only its header (stored for a first garment that never came), a garment, a garment and a
+// deposit, and a garment paid in full. Each way out either refuses in words the clerk's rights let
+// the clerk follow (the form and the program stay open, nothing stored changes) or leaves: an
 // empty order given back with its number, an order with garments or payments stored whole and
-// incomplete, the clerk told who finishes it and how. And the first garment's form answered
-// "Sim" at the frame's closing: the garment stored, then the same rule.
+// incomplete, the clerk told who finishes it and how. With nobody to answer nothing is refused or
+// told, whatever the rights, and what was typed and not stored is dropped. And the first garment's
+// form answered "Sim" at the frame's closing: the garment stored, then the same rule.
 #include "orders/order_form_state.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/followup_procedures.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/mostra_registro.h"
+#include "shell/unattended_closing.h"
 #include "tests/program/new_order_exit_texts.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "tests/support/mdi_windows.h"
@@ -40,7 +43,7 @@ using namespace new_order_exit_texts;
 
 enum class Rights { All, NoFinish, NoCancel, Neither };
 enum class Held { Header, Garment, Deposit, PaidInFull };
-enum class Exit { Saida, CtrlF4, CloseBox, FrameClose, SaidaDoSistema };
+enum class Exit { Saida, CtrlF4, CloseBox, FrameClose, SaidaDoSistema, NobodyToAnswer };
 
 // The order form's rights "Access|2a Via|Finaliza|Cancela".
 std::uint32_t orderFormRights(Rights rights)
@@ -154,7 +157,8 @@ void NewOrderExitsTest::everyWayOutOfANewOrderFollowsTheClerksRights_data()
         {Exit::CtrlF4, "Ctrl+F4"},
         {Exit::CloseBox, "the close box"},
         {Exit::FrameClose, "the frame's close"},
-        {Exit::SaidaDoSistema, "9-Saída do Sistema"}};
+        {Exit::SaidaDoSistema, "9-Saída do Sistema"},
+        {Exit::NobodyToAnswer, "nobody to answer"}};
     const std::pair<Rights, const char*> rights[] = {{Rights::All, "every right"},
                                                      {Rights::NoFinish, "no Finaliza"},
                                                      {Rights::NoCancel, "no Cancela"},
@@ -186,6 +190,10 @@ void NewOrderExitsTest::everyWayOutOfANewOrderFollowsTheClerksRights()
     QTest::mouseClick(where, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(where));
     c.program.sink.shown.clear();
+    const bool nobody = exit == Exit::NobodyToAnswer;
+    // Typed and not stored when the program is told to end: it is dropped.
+    if (nobody)
+        QTest::keyClicks(where, QStringLiteral("77"));
 
     switch (exit) {
     case Exit::Saida:
@@ -205,16 +213,19 @@ void NewOrderExitsTest::everyWayOutOfANewOrderFollowsTheClerksRights()
     case Exit::SaidaDoSistema:
         c.frame.choose(-114);
         break;
+    case Exit::NobodyToAnswer:
+        shell::unattendedClosing(c.program.app).begin(shell::UnattendedCause::StopSignal);
+        break;
     }
     QVERIFY(test_support::postedCallsRan());
 
     const bool mayFinish = rights == Rights::All || rights == Rights::NoCancel;
     const bool mayCancel = rights == Rights::All || rights == Rights::NoFinish;
-    const bool frameExit = exit == Exit::FrameClose || exit == Exit::SaidaDoSistema;
-    QString refusal;
-    if (held == Held::Header)
+    const bool frameExit = exit == Exit::FrameClose || exit == Exit::SaidaDoSistema || nobody;
+    QString refusal;   // none with nobody to answer
+    if (!nobody && held == Held::Header)
         refusal = mayCancel ? CancelFirst : QString();
-    else
+    else if (!nobody)
         refusal = mayFinish ? Unfinished : mayCancel ? UnfinishedCancelIt : QString();
     const bool givenBack = refusal.isEmpty() && held == Held::Header;
     const std::vector<QString> told = c.program.sink.texts();
@@ -228,7 +239,8 @@ void NewOrderExitsTest::everyWayOutOfANewOrderFollowsTheClerksRights()
         QWidget* keys = frameExit ? static_cast<QWidget*>(where) : &form->garments().view();
         QCOMPARE(QApplication::focusWidget(), keys);
     } else {
-        QCOMPARE(told, givenBack ? std::vector<QString>{} : std::vector<QString>{LeftIncomplete.arg(101)});
+        QCOMPARE(told, givenBack || nobody ? std::vector<QString>{}
+                                           : std::vector<QString>{LeftIncomplete.arg(101)});
         QVERIFY(!alive || alive->isClosed());
         QCOMPARE(c.frame.isClosed(), frameExit);
     }
@@ -240,6 +252,7 @@ void NewOrderExitsTest::everyWayOutOfANewOrderFollowsTheClerksRights()
     // Stored as it was: open, incomplete, every garment and payment with it.
     QVERIFY(stored);
     QCOMPARE(stored->numeroServico.raw(), 101);
+    QCOMPARE(stored->nossoNumero.trimmed(), QString());
     QCOMPARE(int(stored->incompleto), 1);
     QCOMPARE(int(stored->baixaServico), 0);
     QCOMPARE(c.rows(startup::itensTable()).size(), std::size_t(held == Held::Header ? 0 : 1));

@@ -6,10 +6,10 @@
 // with the keyboard, a question up) is read from the program's standard error, where a probe Qt
 // loads into the program writes it (tests/support/program_probe), and every step waits for it.
 //
-// Whatever the clerk had open (the login window too), the program ends with status 0 and no empty
-// order holds a number: a new order with nothing stored under it (only its number, or its header)
-// is gone and its number back in the receipt book; one holding a garment, or a garment and its
-// payment, stays as stored, unfinished.
+// Whatever the clerk had open (the login window too), the program ends with status 0, no message
+// meant for a clerk, and no empty order holding a number: a new order with nothing stored under
+// it (only its number, or its header) is gone and its number back in the receipt book; one holding
+// a garment, or a garment and its payment, stays as stored, incomplete.
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -321,10 +321,12 @@ public:
         const bool read =
             eachRow(set, startup::servicoTable(),
                     [&](const startup::ServicoRecord& r) {
-                        orders << QStringLiteral("%1 (client %2%3)")
+                        orders << QStringLiteral("%1 (client %2%3%4)")
                                       .arg(r.numeroServico.raw())
                                       .arg(r.codigoCliente)
-                                      .arg(r.baixaServico ? QStringLiteral(", settled") : QString());
+                                      .arg(r.baixaServico ? QStringLiteral(", settled") : QString(),
+                                           r.incompleto ? QStringLiteral(", incomplete")
+                                                        : QString());
                     })
             && eachRow(set, startup::itensTable(),
                        [&](const startup::ItensRecord& r) {
@@ -390,7 +392,8 @@ bool keptState(State state)
     return state == State::GarmentStored || state == State::GarmentPaid;
 }
 
-// The rows once the order is given back (as the shop was written), and once it is kept.
+// The rows once the order is given back (as the shop was written), and once it is kept: stored
+// as incomplete, for F4 and then F11 to finish.
 QString givenBackRows()
 {
     return QStringLiteral("SERVICO %1 (client 7); ITENS ; PAGAMENTO ; talão em %1").arg(FiledOrder);
@@ -398,8 +401,8 @@ QString givenBackRows()
 
 QString keptRows(bool paid)
 {
-    return QStringLiteral("SERVICO %1 (client 7), %2 (client 7); ITENS CAMISA; PAGAMENTO %3; "
-                          "talão em %2")
+    return QStringLiteral("SERVICO %1 (client 7), %2 (client 7, incomplete); ITENS CAMISA; "
+                          "PAGAMENTO %3; talão em %2")
         .arg(FiledOrder)
         .arg(NewOrder)
         .arg(paid ? QStringLiteral("1000") : QString());
@@ -662,6 +665,9 @@ void UnattendedEndX11Test::endAt(Ending ending)
              qPrintable((status ? QStringLiteral("status %1").arg(*status)
                                 : QStringLiteral("killed by a signal"))
                         + QStringLiteral(":\n") + counter.output()));
+    // Nothing was meant for a clerk to read: the way out asked and told nothing.
+    QVERIFY2(!counter.output().contains(QStringLiteral("mensagem sem ninguém para responder")),
+             qPrintable(counter.output()));
 }
 
 UI_TEST_CLASS(UnattendedEndX11Test)
