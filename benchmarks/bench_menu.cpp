@@ -71,6 +71,7 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/session_folders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -583,11 +584,9 @@ struct Install {
     {
         if (!root.isValid())
             die("pasta temporária");
-        for (const QString& f : {program, out, home + QStringLiteral("/runtime"),
-                                 home + QStringLiteral("/tmp")})
+        for (const QString& f : {program, out})
             QDir().mkpath(f);
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test_support::makeSessionFolders(home);
         QFile ini(program::programIniFilePath(program));
         if (!ini.open(QIODevice::WriteOnly)
             || ini.write(QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\n"
@@ -603,12 +602,7 @@ struct Install {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), program);
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        test_support::putSessionFolders(env, home);
         env.insert(QString::fromLatin1(ShortFromVariable), QString::number(shortFrom));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);

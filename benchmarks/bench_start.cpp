@@ -10,6 +10,7 @@
 #include "benchmarks/summary.h"
 #include "platform/tables/table.h"
 #include "startup/table_registry.h"
+#include "tests/support/session_folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,11 +46,9 @@ struct Install {
     {
         if (!root.isValid())
             benchmarks::die("no temporary folder");
-        for (const QString& folder : {program, data, home + QStringLiteral("/runtime"),
-                                      home + QStringLiteral("/tmp")})
+        for (const QString& folder : {program, data})
             QDir().mkpath(folder);
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test_support::makeSessionFolders(home);
         QFile ini(QDir(program).filePath(QStringLiteral("vestrina.INI")));
         if (!ini.open(QIODevice::WriteOnly))
             benchmarks::die("cannot write vestrina.INI");
@@ -86,11 +85,7 @@ struct Install {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), program);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        test_support::putSessionFolders(env, home);
         return env;
     }
 };

@@ -10,7 +10,9 @@
 // thread of its own, joined at the end); the entry history; the grid
 // reports' folder; the screen font reset; access control; the hook switches. Then Main, again
 // while Shift is held, and the shut-down: access control's tables closed, the hook switches
-// written back, the entry history stopped.
+// written back, the entry history stopped. Asked to end by the system or the desktop session,
+// or left without its X server, once its folders are known, the program closes as its frame
+// closes with nobody to answer, and ends with the same shut-down (shell/unattended_closing.h).
 //
 // Nothing here changes the working folder: every path is built from one of the folders above.
 // The date library needs no setting up (day numbers start on a Sunday and no day is a
@@ -21,6 +23,7 @@
 #include "shell/program_preferences.h"
 #include "shell/single_copy.h"
 #include "shell/ui/qt_message_sink.h"
+#include "shell/unattended_closing.h"
 #include "startup/core_dumps.h"
 #include "startup/data_context.h"
 #include "startup/exit_status.h"
@@ -28,6 +31,7 @@
 #include "startup/owner_passwords.h"
 #include "program/preferences.h"
 #include "program/program_hooks.h"
+#include "program/unattended_end.h"
 #include "reports/grids/crosstab_settings.h"
 #include "startup/table_opening.h"
 #include "startup/table_registry.h"
@@ -48,6 +52,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -58,6 +63,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -312,6 +319,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
 
     shell::AppState app;
     shell::QtMessageSink ownPlainBox;
+    ownPlainBox.answerForNobodyIn(app);
     MessageSink& plain = options.plainMessages ? *options.plainMessages : ownPlainBox;
     app.messages = &plain;
     if (auto owners = ownerPasswordsOfTheUser(plain))
@@ -349,6 +357,39 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     // Its tables (PATHS, the entry history) refuse a link on their way, as the data folder's do.
     app.folders.program = realFolderPath(app.folders.program);
 
+    // The shut-down steps, once the services have started; also where the program ends in
+    // place, with nobody to answer (shell/unattended_closing.h).
+    bool servicesStarted = false;
+    const auto shutDown = [&options, &app] {
+        run(options.accessControl.stop, app);
+        if (!writeHookSwitches(app.folders.program, app.hooks))
+            qWarning().noquote() << "preferences.ini não gravado:"
+                                 << preferencesFilePath(app.folders.program);
+        run(options.autoComplete.stop, app);
+    };
+    // Ended by the system, by the end of the desktop session, or by the loss of the X server,
+    // the program closes as its frame closes with nobody to answer. Where it cannot go back to
+    // its end from there (a window of the start waiting, a question over the frame), it ends in
+    // place: what the end of this function and its callers would do, the tables closed first.
+    std::jthread runTimeF;   // RunTimeF made empty, on a thread of its own once the login shows
+    shell::UnattendedClosing& unattended = shell::unattendedClosing(app);
+    unattended.setEndInPlace([&] {
+        app.services.loginShown = {};
+        if (servicesStarted)
+            shutDown();
+        app.halt->closeTables();
+        if (runTimeF.joinable())
+            runTimeF.join();
+        if (platform::files::BackgroundCleanup::instance().stop())
+            work.remove();
+        if (app.singleCopyLock)
+            app.singleCopyLock->unlock();
+        std::fflush(nullptr);
+        // The windows and their loops stay as they are: nothing goes back to what waits there.
+        std::_Exit(0);
+    });
+    const UnattendedEnd unattendedEnd(app);
+
     run(options.styles.start, app);
 
     DataPathManager manager({app.folders.program, app.folders.work, app.folders.commonData});
@@ -364,7 +405,6 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     deriveKeysAfterLogin(afterLogin, app);
 
     app.stationName = QSysInfo::machineHostName().left(255);
-    std::jthread runTimeF;
     afterLogin.add([&runTimeF, &app] { runTimeF = createRunTimeF(app); });
     run(options.autoComplete.start, app);
     reports::grids::crosstabFolder(app).path =
@@ -375,10 +415,11 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     app.hooks = readHookSwitches(app.folders.program);
     MessageSink* programMessages = options.programMessages ? options.programMessages(app) : nullptr;
     applyHookSwitches(app, app.hooks, plain, programMessages);
+    servicesStarted = true;
 
     run(options.main, app);
     afterLogin.run();
-    while (shiftHeld()) {
+    while (!unattended.underway() && shiftHeld()) {
         manager.ClearFolderChosen();
         selectAndKeep(app, selectPath);
         if (!manager.IsFolderChosen())
@@ -389,12 +430,9 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
         afterLogin.run();
     }
     app.services.loginShown = {};
+    unattended.setEndInPlace({});
 
-    run(options.accessControl.stop, app);
-    if (!writeHookSwitches(app.folders.program, app.hooks))
-        qWarning().noquote() << "preferences.ini não gravado:"
-                             << preferencesFilePath(app.folders.program);
-    run(options.autoComplete.stop, app);
+    shutDown();
     return ProgramEnd::ShutDown;
 }
 

@@ -67,9 +67,13 @@ enum class ProgramEnd {
 // is the user's only running copy (the lock is held until it returns), sets up the services,
 // reads the data folder from [Preserved] of vestrina.INI or asks for it, runs Main, runs it
 // again on a folder chosen anew while Shift is held when it returns, then shuts down and
-// writes the hook switches back to preferences.ini. A data folder that is missing and
-// cannot be created once chosen ends the program through the halt (message "Caminho não
-// encontrado, saindo do programa !").
+// writes the hook switches back to preferences.ini. Asked to end by the system (SIGTERM,
+// SIGHUP) or the desktop session, or left without its X server, once its folders are known, it
+// closes as the frame's closing does with nobody to answer and shuts down; where it cannot
+// return from there (a window of the start or a question open, the X server gone), the process
+// ends in place with status 0, every table closed (shell/unattended_closing.h). A data folder
+// that is missing and cannot be created once chosen ends the program through the halt (message
+// "Caminho não encontrado, saindo do programa !").
 ProgramEnd ProgramEntry(const ProgramEntryOptions& options);
 
 // The plain folder choice: a folder dialog starting at the manager's data folder.

@@ -42,6 +42,7 @@ VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessa
     options.plainMessages = m_plainMessages.get();
     // "MessageHook" 1: every message of the program goes through the program's message window.
     options.programMessages = [this](shell::AppState& app) -> startup::MessageSink* {
+        m_plainMessages->answerForNobodyIn(app);
         m_programMessages = std::make_unique<shell::NeatMessageSink>(app);
         app.neatMessage = m_programMessages.get();
         return m_programMessages.get();

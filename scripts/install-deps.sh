@@ -11,12 +11,12 @@ runtime=(libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins libqt6multimedia6
          libqt6multimediawidgets6
          qt6-translations-l10n libsqlite3-0 zlib1g libsodium23 libzint2.11 libxlsxwriter4
          libcurl4 libssl3 libcups2 cups cups-client xdg-utils python3 fonts-dejavu-core libxcb1
-         libxcb-xkb1)
+         libxcb-xkb1 libx11-6)
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
-          libsqlite3-dev zlib1g-dev libcups2-dev libxcb1-dev libxcb-xkb-dev
+          libsqlite3-dev zlib1g-dev libcups2-dev libxcb1-dev libxcb-xkb-dev libx11-dev
           libsodium-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev libssl-dev libgtest-dev
           libgmock-dev mold libbenchmark-dev poppler-utils zbar-tools unzip python3 xvfb openbox
-          x11-utils xauth libxtst-dev acl strace libcap2-bin
+          x11-utils xauth libxtst-dev libsm-dev libice-dev acl strace libcap2-bin
           locales python3-openpyxl desktop-file-utils cups-daemon cups-client)
 if [ "${1:-}" = "--loja" ]; then
     packages=("${runtime[@]}")

@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,5 +51,15 @@ public:
     // button answers as its Cancelar, else its Não, else its OK button.
     virtual int show(const MessageRequest& request) = 0;
 };
+
+// The button a box closed without a button stands for (Esc, the title bar's close): its
+// Cancelar, else its Não, else its OK button, else its last one.
+inline MessageButton closedAnswer(const std::vector<MessageButton>& buttons)
+{
+    for (MessageButton b : {MessageButton::Cancelar, MessageButton::Nao, MessageButton::Ok})
+        if (std::find(buttons.begin(), buttons.end(), b) != buttons.end())
+            return b;
+    return buttons.empty() ? MessageButton::Ok : buttons.back();
+}
 
 } // namespace startup

@@ -51,13 +51,18 @@ void ProgramHalt::halt(int code, const QString& text)
             m_messages.show({text, QStringLiteral("Suspender"), MessageIcon::Stop,
                              {MessageButton::Ok}, MessageButton::Ok});
         }
-        for (DataContext* context : std::vector<DataContext*>(m_contexts))
-            context->closeAll();
+        closeTables();
     }
     qWarning().noquote() << "programa encerrado:" << code << text;
     if (m_ending)
         m_ending(code, text);
     exitProcess(code, text);
+}
+
+void ProgramHalt::closeTables()
+{
+    for (DataContext* context : std::vector<DataContext*>(m_contexts))
+        context->closeAll();
 }
 
 void ProgramHalt::exitProcess(int code, const QString& /*text*/)

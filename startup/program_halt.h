@@ -57,6 +57,9 @@ public:
     // Contexts whose tables a halt closes; DataContext calls these itself.
     void attach(DataContext& context);
     void detach(DataContext& context);
+    // Rolls back the open transaction and closes the open tables of every attached context, as
+    // a halt does before the process ends (also for an end that is no halt, run in place).
+    void closeTables();
 
     [[noreturn]] static void exitProcess(int code, const QString& text);
     static void throwHalted(int code, const QString& text);

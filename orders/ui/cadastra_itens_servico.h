@@ -54,6 +54,7 @@ protected:
     void recordShown() override;
     void onOpened() override;
     void onClosing() override;
+    QString recordWords() const override { return QStringLiteral("esta peça"); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -49,6 +49,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDebug>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -63,6 +64,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+
+#include <utility>
 
 namespace orders {
 
@@ -1447,8 +1450,13 @@ void CadastraServico::pressCancela()
     }
     if (m_saved) {
         // The order is the shop's: it stays, cancelled, with its number and the remark of a
-        // cancellation, as the order browse's cancel leaves it.
-        cancelOrder(rec(), app().operatorSession.name, platform::today());
+        // cancellation, as the order browse's cancel leaves it, and as that cancel is refused on
+        // a closed day: the order then stays as it was, open.
+        startup::ServicoRecord cancelled = rec();
+        cancelOrder(cancelled, app().operatorSession.name, platform::today());
+        if (closedDateRefused(orderVerdict(context().data(), m_primed, cancelled)))
+            return;
+        rec() = cancelled;
         switch (writeHeldOrder()) {
         case HeldWrite::Written:
         case HeldWrite::Refused:
@@ -1471,15 +1479,11 @@ void CadastraServico::pressCancela()
     finish(Response::Cancelled);
 }
 
+// What "&Saída" leaves behind, or refuses, is the rule of every way out (queryClose).
 void CadastraServico::pressSaida()
 {
     if (isCalling())
         return;
-    if (m_ui->List->isVisible() && m_garments->isEmpty()
-        && m_openingRequest == Request::Insert) {
-        showStop(QStringLiteral("Cancele o recebimento antes de sair"));
-        return;
-    }
     context().setNavigationRequest(0);
     finish(m_saved ? Response::Completed : Response::Cancelled);
 }
@@ -1516,15 +1520,46 @@ bool CadastraServico::abandonNewOrder()
     return true;
 }
 
-// A new order with garments leaves only through its finishing save, which closes the form
-// itself: a payment arms the finish but prints no note and no tag, so it opens no way out.
-// True when refused (told).
-bool CadastraServico::refusedUnfinished()
+// Every way out of a new order comes here: "&Saída", the close box and Ctrl+F4 through
+// queryClose, the frame's closing through settleForFrameClosing and then queryClose. The rule
+// (newOrderExit) is judged on the order as stored now, its garments and payments read from their
+// files (the item form's "Sim" at the frame's closing stores a garment the list shows only
+// later), and on the clerk's rights as they are now.
+NewOrderExitVerdict CadastraServico::exitVerdict(bool attended)
 {
-    if (m_openingRequest != Request::Insert || m_garments->isEmpty())
+    if (m_openingRequest != Request::Insert)
+        return {};
+    NewOrderLeaving order;
+    order.number = rec().numeroServico.raw();
+    order.numbered = m_numbered;
+    order.headerStored = m_saved;
+    order.attended = attended;
+    if (m_numbered) {
+        OrderTotals totals;
+        // Rows that cannot be read are taken as there: nothing is given back on a guess.
+        order.holdsRows = !readOrderTotals(context().data(), rec().codigoEntregador,
+                                           rec().numeroServico.raw(), totals)
+                          || totals.itemRows + totals.paymentRows > 0;
+    }
+    if (attended) {
+        const std::uint32_t rights = frame().readRights();
+        order.mayFinish = (rights & FinishRight) != 0;
+        order.mayCancel = (rights & CancelRight) != 0;
+    }
+    return newOrderExit(order);
+}
+
+// The rule refuses the way out: told, and true. The form's own ways out put the keys in the
+// list of the tab shown, where finishing or cancelling starts; the frame's closing leaves them
+// where the clerk had them.
+bool CadastraServico::refusedLeaving(const NewOrderExitVerdict& verdict, bool keysToList)
+{
+    if (verdict.exit != NewOrderExit::Refuse)
         return false;
-    showStop(QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
-    (m_ui->CurrentTab->currentWidget() == m_ui->Tab_2 ? m_ui->List_2 : m_ui->List)->setFocus();
+    showStop(verdict.message);
+    if (keysToList)
+        (m_ui->CurrentTab->currentWidget() == m_ui->Tab_2 ? m_ui->List_2 : m_ui->List)
+            ->setFocus();
     return true;
 }
 
@@ -1532,39 +1567,39 @@ bool CadastraServico::queryClose()
 {
     if (m_closeApproved || !m_windowShown)
         return true;
-    if (refusedUnfinished())
+    const NewOrderExitVerdict verdict = exitVerdict(true);
+    if (refusedLeaving(verdict, !closingWithFrame()))
         return false;
-    if (!m_numbered)
-        return true;
-    if (!m_saved)
+    switch (verdict.exit) {
+    case NewOrderExit::GiveBack:
         return abandonNewOrder();
-    // Its header saved for a first garment that never came, the order is empty: its own ways
-    // out are "Ca&ncela", which gives its number back, and "&Saída", which refuses. The frame's
-    // closing gives the number back too, unless the clerk had the order stored by a save of
-    // their own (the toolbar's, or "Sim" to the closing's question).
-    if (m_garments->isEmpty()) {
-        if (!closingWithFrame()) {
-            showStop(QStringLiteral("Cancele o recebimento antes de sair"));
-            return false;
-        }
-        if (!m_storedByClerk)
-            return abandonNewOrder();
+    case NewOrderExit::KeepIncomplete:
+        app().messages->show({verdict.message, QStringLiteral("Aviso"), MessageIcon::Information,
+                              {MessageButton::Ok}, MessageButton::Ok});
+        m_closeApproved = true;
+        return true;
+    case NewOrderExit::Leave:
+    case NewOrderExit::Refuse:
+        break;
     }
     return true;
 }
 
-// The frame is closing, which the clerk did not choose for this form: a header typed and not
-// stored (a telephone, a date, "Obs" …) is offered for saving as every form's typing is (33).
-// "Sim" stores it as the toolbar's save does, and a save refused keeps the form and the frame
-// open; "Não" drops it; "Cancelar" keeps both open. A header the form holds locked (a view, a
-// consult, a hand-over) has nothing typed. Nothing is given up here: a new order goes, its
-// number back to the book, only as the frame closes the form (queryClose), once every window
-// has agreed, so that a later "Cancelar" finds it whole.
+// The frame is closing, which the clerk did not choose for this form. First the rule of every
+// way out: what "&Saída" would refuse, the closing refuses with the same words, before anything
+// is asked, and the program stays open. Then a header typed and not stored (a telephone, a date,
+// "Obs" …) is offered for saving as every form's typing is (33): "Sim" stores it as the toolbar's
+// save does, and the order so stored is judged again (a header stored alone is refused as
+// "&Saída" refuses it); a save refused keeps the form and the frame open; "Não" drops it;
+// "Cancelar" keeps both open. A header the form holds locked (a view, a consult, a hand-over)
+// has nothing typed. Nothing is given up here: a new order goes, its number back to the book,
+// only as the frame closes the form (queryClose), once every window has agreed, so that a later
+// "Cancelar" finds it whole.
 bool CadastraServico::settleForFrameClosing()
 {
     if (m_closeApproved || !m_windowShown || isClosed())
         return true;
-    if (refusedUnfinished())
+    if (refusedLeaving(exitVerdict(true), false))
         return false;
     const OrderFormState& state = orderFormState(app());
     if (request() == Request::View || state.consultMode || state.handOverMode
@@ -1575,9 +1610,8 @@ bool CadastraServico::settleForFrameClosing()
         // The form saves nothing while a window of its own is open over it (its client lookup,
         // the item form and its tag picker): that window is ended first.
         if (ProcedureWindow* open = callee()) {
-            showStop(QStringLiteral("O registro não foi gravado: feche antes a janela \"%1\", "
-                                    "aberta por este recebimento.")
-                         .arg(open->windowTitle()));
+            showStop(shell::frames::closeOpenWindowFirstText(open->windowTitle(),
+                                                             QStringLiteral("este recebimento")));
             return false;
         }
         // A new order not yet numbered has nothing to be stored under: its deliverer, whose
@@ -1589,12 +1623,42 @@ bool CadastraServico::settleForFrameClosing()
             m_ui->SER_CodigoEntregador->setFocus();
             return false;
         }
-        return save(0, false);
+        {
+            // The typing is stored, and only that: the finish a payment armed prints nothing and
+            // closes nothing here (a new order leaves finished only by F11).
+            auto& armed = orderFormState(app()).finishRequested;
+            const bool wasArmed = m_openingRequest == Request::Insert && std::exchange(armed, false);
+            const bool stored = save(0, false);
+            if (wasArmed && !isClosed())
+                armed = true;
+            return stored && !refusedLeaving(exitVerdict(true), false);
+        }
     case static_cast<int>(MessageButton::Nao):
         return true;
     default:
         return false;
     }
+}
+
+// The program closes with nobody to answer (the system or the desktop session asked it to end,
+// or the X server is gone): what was typed and not stored is dropped, and the new order leaves by
+// the rule of every way out, judged with nobody to answer. An order holding nothing goes, its
+// number back to the book while the book stands at it; one holding garments or payments stays as
+// stored, incomplete (F4, then F11, finishes it). Nothing is told: a failure goes to the log, and
+// the order stays.
+void CadastraServico::leaveUnattended()
+{
+    if (m_closeApproved || !m_windowShown)
+        return;
+    if (exitVerdict(false).exit != NewOrderExit::GiveBack)
+        return;
+    const startup::ServicoRecord& o = rec();
+    const AbandonResult r = ReturnOrderNumber(context().data(), o.codigoEntregador,
+                                              o.numeroServico.raw(), held());
+    if (r.outcome == AbandonOutcome::Failed)
+        qWarning().noquote() << "recebimento" << o.numeroServico.raw()
+                             << "não devolvido ao talão:" << r.status.runtimeText
+                             << r.status.engineText;
 }
 
 void CadastraServico::onClosing()
@@ -1802,6 +1866,10 @@ bool CadastraServico::save(int navigation, bool completing)
     totals.items = state.totalItems;
     totals.paid = state.totalPaid;
     const platform::DayNumber today = platform::today();
+    // The order as typed, before the save's fills and the hand-over's answer: a save not stored
+    // (refused, failed) gives the form back this order, so that nothing it did not store stays
+    // in it (a hand-over refused on a closed day is asked again at the next F11).
+    const startup::ServicoRecord typed = rec();
     // "É entrega da roupa" is asked only at F11 of an order with garments: never at the save
     // of a new order's header before its first garment, nor at a toolbar save.
     const SaveFill fill = fillOrderForSave(rec(), m_client, totals,
@@ -1828,8 +1896,8 @@ bool CadastraServico::save(int navigation, bool completing)
         if (state.orderReread) {
             // Changed by another station since it was read: the form shows it as stored.
             takeStoredOrder();
-        } else {
-            rec().incompleto = wasIncomplete ? 1 : 0;
+        } else if (!isClosed()) {
+            rec() = typed;
         }
         return false;
     }
@@ -1844,8 +1912,6 @@ bool CadastraServico::save(int navigation, bool completing)
         QMetaObject::invokeMethod(this, &CadastraServico::insertGarment, Qt::QueuedConnection);
         return true;
     }
-    // Stored by a save of the clerk's own, not only for its first garment.
-    m_storedByClerk = true;
     if (state.finishRequested && !m_hasSettings && !state.consultMode)
         tellNothingPrinted();
     const bool noteDue = m_printReceipt && !state.consultMode;

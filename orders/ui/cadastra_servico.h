@@ -40,6 +40,7 @@ template <class R> class Table;
 namespace orders {
 
 struct ClosedDateVerdict;
+struct NewOrderExitVerdict;
 
 class OrderRowsPane;
 struct OrderTotals;
@@ -81,6 +82,7 @@ protected:
     void onOpened() override;
     bool queryClose() override;
     bool settleForFrameClosing() override;
+    void leaveUnattended() override;
     void onClosing() override;
     void onToolbar(int code) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -170,7 +172,13 @@ private:
     // Shows the refusal of a closed date (or the failed read); true when refused.
     bool closedDateRefused(const ClosedDateVerdict& verdict);
     bool abandonNewOrder();
-    bool refusedUnfinished();
+    // The rule of every way out of a new order (newOrderExit), judged now; `attended`: someone
+    // answers (false: a closing with nobody to answer). A form not opened for a new order
+    // leaves freely.
+    NewOrderExitVerdict exitVerdict(bool attended);
+    // A refusal of `verdict` told (true), the keys put in the list of the tab shown when
+    // `keysToList`.
+    bool refusedLeaving(const NewOrderExitVerdict& verdict, bool keysToList);
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     void warnOverPayment(const OrderTotals& before);
     void tellReopenedOwing();
@@ -207,7 +215,6 @@ private:
     bool m_actionStarted = false;
     bool m_windowShown = false;
     bool m_closeApproved = false;
-    bool m_storedByClerk = false;      // stored by a save of the clerk's, not for a garment
     QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 

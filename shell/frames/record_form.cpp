@@ -19,6 +19,13 @@ std::optional<UnstorableText> unstorableText(const tables::TableInstance& table)
     return UnstorableText{fits.field, fits.unstorable};
 }
 
+QString closeOpenWindowFirstText(const QString& openTitle, const QString& openedBy)
+{
+    return QStringLiteral("O registro não foi gravado: feche antes a janela \"%1\", aberta por "
+                          "%2.")
+        .arg(openTitle, openedBy);
+}
+
 RecordForm::RecordForm(ProcedureContext& context, tables::TableInstance& table,
                        FormSettings settings, Request request)
     : m_context(context), m_table(table), m_settings(std::move(settings)), m_request(request),

@@ -62,6 +62,12 @@ struct UnstorableText {
 // every text fits (a value refused for another reason, as a text too long, is left to the write).
 std::optional<UnstorableText> unstorableText(const platform::tables::TableInstance& table);
 
+// "Sim" to the frame's closing question about a form's typing while the form has a window of its
+// own open over it (a lookup, a picker): the form stores nothing until that window is closed.
+// The words name the window (`openTitle`) and what opened it (`openedBy`: "este recebimento",
+// "esta peça" …).
+QString closeOpenWindowFirstText(const QString& openTitle, const QString& openedBy);
+
 // What the window does after a completion.
 struct Completion {
     bool close = false;       // the form ends with response()

@@ -7,6 +7,7 @@
 #include "shell/main_frame_rules.h"
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/window_placement.h"
+#include "shell/unattended_closing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,9 @@ ArquivoTravado::~ArquivoTravado() = default;
 startup::LockedFileAnswer askLockedFile(AppState& app, const QString& filePath,
                                         startup::LockedFileCause cause)
 {
+    // Nobody is there to wait for it: the program stops on it.
+    if (nobodyAnswers(app))
+        return startup::LockedFileAnswer::Quit;
     ArquivoTravado window(filePath, cause, QApplication::activeWindow());
     // At start the frame has not read the screen font yet.
     ControlFontManager fonts(&window);

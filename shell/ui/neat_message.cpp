@@ -8,6 +8,7 @@
 #include "shell/ui/type_ahead.h"
 #include "shell/ui/window_placement.h"
 #include "shell/ui/window_position.h"
+#include "shell/unattended_closing.h"
 #include "startup/data_context.h"
 #include "ui_neat_message.h"
 
@@ -337,6 +338,10 @@ int NeatMessageSink::show(const startup::MessageRequest& request)
 
 int NeatMessageSink::message(const NeatMessageCall& call)
 {
+    if (nobodyAnswers(m_app)) {
+        logUnanswered(call.text);
+        return neatClosedResult(planNeatMessage(call).buttons);
+    }
     // The hook is off while a message shows: a message raised meanwhile is a plain one.
     if (m_running)
         return showPlain(call);

@@ -515,6 +515,23 @@ bool ProcedureWindow::closeWithFrame()
     return isClosed();
 }
 
+bool ProcedureWindow::closeUnattended()
+{
+    if (isClosed())
+        return true;
+    m_closingWithFrame = true;
+    m_closingUnattended = true;
+    closeHost();
+    m_closingWithFrame = m_closingUnattended = isClosed();
+    return isClosed();
+}
+
+void ProcedureWindow::leaveAsItStands()
+{
+    if (!isClosed())
+        leaveUnattended();
+}
+
 void ProcedureWindow::closeHost()
 {
     if (QMdiSubWindow* sub = subWindow())
@@ -598,7 +615,9 @@ bool ProcedureWindow::closeProcedure()
     // Closed by its title bar or by the frame: no navigation goes back, as with "&Saída".
     if (!m_finishing)
         m_navigation = 0;
-    if (!queryClose())
+    if (m_closingUnattended)
+        leaveUnattended();
+    else if (!queryClose())
         return false;
     onClosing();
     const Response response = m_frame->close();

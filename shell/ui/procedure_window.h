@@ -200,6 +200,14 @@ public:
     // Closes the window as part of the frame's closing, once every window has settled; windows
     // that the operator may not close (the panels) close too. False when it stayed open.
     bool closeWithFrame();
+    // Closes the window as part of the frame's closing with nobody to answer (the program asked
+    // to end by the system or the desktop session): nothing is asked and nothing refused; the
+    // procedure leaves what it holds by leaveUnattended(). False only while it is calling
+    // another that is still open.
+    bool closeUnattended();
+    // The program ends with nobody to answer and no screen to close the window on (the X server
+    // gone): the procedure leaves what it holds by leaveUnattended(), the window as it stands.
+    void leaveAsItStands();
 
 signals:
     // The procedure has ended: its closing steps ran and its response is in the context.
@@ -227,6 +235,10 @@ protected:
     virtual bool queryClose() { return true; }
     virtual void onClosing() {}
     bool closingWithFrame() const { return m_closingWithFrame; }
+    // In place of queryClose() when nobody is there to answer: the window closes whatever it
+    // holds. What was typed and not stored is dropped (the default); a procedure whose record
+    // must not stay as it stands leaves it here.
+    virtual void leaveUnattended() {}
     // A toolbar code for this window.
     virtual void onToolbar(int /*code*/) {}
     // In a window that shows a default button ("OK", "&Sim"), Enter that no control takes (an
@@ -258,6 +270,7 @@ private:
     bool m_finishing = false;
     bool m_closingWithFrame = false;
     bool m_enterPressesDefault = true;
+    bool m_closingUnattended = false;
 };
 
 } // namespace shell

@@ -4,6 +4,7 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/unattended_closing.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -60,19 +61,14 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// The button Esc or closing the window stands for: Cancelar, else Não, else OK.
-MessageButton escapeButton(const std::vector<MessageButton>& buttons)
-{
-    for (MessageButton b : {MessageButton::Cancelar, MessageButton::Nao, MessageButton::Ok})
-        if (std::find(buttons.begin(), buttons.end(), b) != buttons.end())
-            return b;
-    return buttons.empty() ? MessageButton::Ok : buttons.back();
-}
-
 } // namespace
 
 int QtMessageSink::show(const MessageRequest& request)
 {
+    if (m_app && nobodyAnswers(*m_app)) {
+        logUnanswered(request.text);
+        return static_cast<int>(startup::closedAnswer(request.buttons));
+    }
     QMessageBox box(m_parent);
     box.setWindowTitle(request.caption);
     box.setTextFormat(Qt::PlainText); // file names and error texts are never markup
@@ -83,7 +79,7 @@ int QtMessageSink::show(const MessageRequest& request)
     if (buttons.empty())
         buttons.push_back(MessageButton::Ok);
     std::map<QAbstractButton*, MessageButton> values;
-    const MessageButton escape = escapeButton(buttons);
+    const MessageButton escape = startup::closedAnswer(buttons);
     for (MessageButton b : buttons) {
         QPushButton* push = box.addButton(buttonText(b), buttonRole(b));
         values[push] = b;

@@ -1,6 +1,7 @@
 // The order form's rules: totals on real tables, the recent payments, the delivery forecast,
-// the finishing and save rules, the payment rules, the printing dispatch and the tags, and the
-// printer control's trace.
+// the finishing and save rules, the payment rules, the printing dispatch and the tags, the way
+// out of a new order with nobody to answer, and the printer control's trace.
+#include "orders/order_form_state.h"
 #include "orders/order_numbering.h"
 #include "orders/order_printing.h"
 #include "orders/order_rows.h"
@@ -555,6 +556,44 @@ TEST_F(Rules, anOrderBuiltRowByRowStoresTheSumsOfItsRows)
     EXPECT_EQ(rows(startup::entregadorTable())[0].numeroTalao, 500u);
     EXPECT_EQ(rows(startup::itensTable()).size(), 2u);
     EXPECT_EQ(rows(startup::pagamentoTable()).size(), 2u);
+}
+
+// The program closing with nobody to answer (the session ending, the computer switched off):
+// whatever the rights of the clerk who left it, a new order that holds garments or payments
+// stays stored, incomplete, and one that holds nothing goes with its number, its header stored
+// or not; nothing is refused and nothing is said. The windows' own ways out, where someone
+// answers, are driven in the order form's tests.
+TEST(NewOrderExit, withNobodyToAnswerAnOrderHoldingRowsStaysAndAnEmptyOneGoes)
+{
+    struct Case {
+        bool numbered;
+        bool headerStored;
+        bool holdsRows;
+        orders::NewOrderExit exit;
+    };
+    const Case cases[] = {
+        {false, false, false, orders::NewOrderExit::Leave},
+        {true, false, false, orders::NewOrderExit::GiveBack},
+        {true, true, false, orders::NewOrderExit::GiveBack},
+        {true, false, true, orders::NewOrderExit::KeepIncomplete},
+        {true, true, true, orders::NewOrderExit::KeepIncomplete},
+    };
+    for (const Case& c : cases)
+        for (const bool mayFinish : {false, true})
+            for (const bool mayCancel : {false, true}) {
+                orders::NewOrderLeaving order;
+                order.number = 101;
+                order.numbered = c.numbered;
+                order.headerStored = c.headerStored;
+                order.holdsRows = c.holdsRows;
+                order.mayFinish = mayFinish;
+                order.mayCancel = mayCancel;
+                order.attended = false;
+                const auto verdict = orders::newOrderExit(order);
+                EXPECT_EQ(verdict.exit, c.exit)
+                    << c.numbered << c.headerStored << c.holdsRows << mayFinish << mayCancel;
+                EXPECT_TRUE(verdict.message.isEmpty());
+            }
 }
 
 // Each parameter of an event is one line, cut to 199 characters; an event without parameters

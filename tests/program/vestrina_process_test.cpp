@@ -12,6 +12,7 @@
 #include "platform/tables/typed.h"
 #include "tests/program/program_folders.h"
 #include "tests/support/files.h"
+#include "tests/support/session_folders.h"
 #include "tests/support/shared_folder.h"
 #include "tests/support/shop_user_runs.h"
 
@@ -66,12 +67,7 @@ struct Install {
     void start(QProcess& process, const QStringList& arguments,
                const QString& workingFolder = {}) const
     {
-        const QDir user(home);
-        const QString runtime = user.filePath(QStringLiteral("runtime"));
-        const QString temporary = user.filePath(QStringLiteral("tmp"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(temporary);
+        test_support::makeSessionFolders(home);
         QDir().mkpath(program);
         for (const QString& folder : {program, programVariable, data, home}) {
             // A read-only mount keeps its owner: it holds back every user but root.
@@ -83,11 +79,7 @@ struct Install {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"),
                    programVariable.isEmpty() ? program : programVariable);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("TMPDIR"), temporary);
+        test_support::putSessionFolders(env, home);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.setWorkingDirectory(workingFolder.isEmpty() ? program : workingFolder);

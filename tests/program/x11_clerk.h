@@ -25,6 +25,7 @@
 #include "startup/program_halt.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/pagamento.h"
+#include "tests/program/clerks_shop.h"
 #include "tests/program/program_folders.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/x11_input.h"
@@ -115,11 +116,11 @@ private:
 #endif
 #define UI_TEST_APPLICATION x11_clerk::WatchedApplication
 
-// The shop the clerk works in.
-inline const QString Login = QStringLiteral("caixa");
-inline const QString Password = QStringLiteral("Caixa#2025");
-inline const QString Phone = QStringLiteral("5551234");
-inline const QString ClientName = QStringLiteral("Maria da Silva");
+// The shop the clerk works in (clerks_shop.h).
+inline const QString& Login = program_test::ClerkLogin;
+inline const QString& Password = program_test::ClerkPassword;
+inline const QString& Phone = program_test::ClientPhone;
+inline const QString& ClientName = program_test::ClientName;
 // Another client, whose telephone the clerk types over Maria's.
 inline const QString OtherPhone = QStringLiteral("1133330106");
 inline const QString OtherClientName = QStringLiteral("Ana Almeida 262");
@@ -190,26 +191,11 @@ struct Shop : program_test::ProgramFolders {
     explicit Shop(const std::function<void(test_support::ShopData&)>& more = {})
         : ProgramFolders(QStringLiteral("[Lembrete]\r\nLembrete=1\r\n"))
     {
-        test_support::ShopData shop;
-        shop.deliverer(1, QStringLiteral("Balcão"), 101, 999);
-        auto& client = shop.client(7, ClientName);
-        client.telefones = Phone;
-        client.status = 1;
-        shop.client(262, OtherClientName).telefones = OtherPhone;
-        shop.garment(1, QStringLiteral("CAMISA"), 2, 1)
-            .fabric(1, QStringLiteral("ALGODAO"), 2)
-            .colour(1, QStringLiteral("PRETO"));
-        shop.price(1, QStringLiteral("CAMISA"), 1, QStringLiteral("ALGODAO"), "10,00");
-        shop.settings().imprimeEtiqueta = 0;
-        if (more)
-            more(shop);
-        platform::tables::TableSet set(data);
-        written = bool(shop.createIn(set));
-
-        platform::access::AccessStore access(data);
-        written = written
-            && access.createFirstAdministrator(Login, QStringLiteral("Caixa da Loja"), Password,
-                                               Password);
+        written = program_test::writeClerksShop(data, [&more](test_support::ShopData& shop) {
+            shop.client(262, OtherClientName).telefones = OtherPhone;
+            if (more)
+                more(shop);
+        });
 
         // The typing history the program folder has after some days at the counter.
         const shell::AutoCompleteHistory history(program);
@@ -738,33 +724,33 @@ public:
         return nullptr;
     }
 
-    // The clerk's common steps.
-    void logIn()
+    // The clerk's common steps. The shop's administrator logs in unless another login is given.
+    void logIn(const QString& login = Login, const QString& password = Password)
     {
         waitUntil(QStringLiteral("the login window"), [] { return loginEntry(); }, 120000);
         clickOn([] { return static_cast<QWidget*>(loginEntry()); });
         waitUntil(QStringLiteral("the focus in the login"),
                   [] { return loginEntry() && loginEntry()->hasFocus(); });
-        logInFromTheEntry();
+        logInFromTheEntry(login, password);
     }
     // The login typed into the blank login entry, which has the focus; the password; the main
     // frame.
-    void logInFromTheEntry()
+    void logInFromTheEntry(const QString& login = Login, const QString& password = Password)
     {
-        typeLoginAndPassword();
+        typeLoginAndPassword(login, password);
         input.key("Return");
         waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
     }
     // The login typed into the blank login entry, which has the focus, Tab, and the password,
     // left there for the key that lets the clerk in.
-    void typeLoginAndPassword()
+    void typeLoginAndPassword(const QString& login = Login, const QString& password = Password)
     {
-        input.type(Login);
-        waitForTyping(Login);
+        input.type(login);
+        waitForTyping(login);
         input.key("Tab");
         waitUntil(QStringLiteral("the password entry"),
                   [] { return focusIs(QStringLiteral("GLO:Password")); });
-        input.type(Password);
+        input.type(password);
     }
     // The key `name` pressed, once the toolkit has handed it to the program (before any filter of
     // the program may drop it) and the program has handled it: the server's stamp of the press.

@@ -8,7 +8,11 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
 #include <QWidget>
 
 namespace test_support {
@@ -21,6 +25,31 @@ W* openWindow()
         if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
             return found;
     return nullptr;
+}
+
+// Where the title bar of `sub` draws its close box, in the sub-window's own coordinates.
+inline QPoint closeBoxOf(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.titleBarFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowTitleHint
+        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, sub->width(), sub->widget()->geometry().top());
+    return sub->style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub)
+        .center();
+}
+
+// A click on the close box of `sub`, the pointer brought over it first as a person's is: the
+// title bar acts on a press only over the control the pointer was last seen on.
+inline void clickCloseBox(QMdiSubWindow* sub)
+{
+    const QPoint box = closeBoxOf(sub);
+    QMouseEvent hover(QEvent::MouseMove, box, sub->mapToGlobal(box), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(sub, &hover);
+    QTest::mouseClick(sub, Qt::LeftButton, {}, box);
 }
 
 // Closes every window of `area`, a few rounds so that a window a closing one opened or left

@@ -2,13 +2,12 @@
 #include "tests/support/x11_input.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <X11/Xatom.h>
-
-#include <QByteArray>
 
 #include <chrono>
 #include <thread>
@@ -21,9 +20,9 @@ struct X11Input::Display {
     bool xtest = false;
 };
 
-X11Input::X11Input() : m_display(std::make_unique<Display>())
+X11Input::X11Input(const QByteArray& display) : m_display(std::make_unique<Display>())
 {
-    m_display->x = XOpenDisplay(nullptr);
+    m_display->x = XOpenDisplay(display.isEmpty() ? nullptr : display.constData());
     if (!m_display->x)
         return;
     int event = 0;
@@ -114,6 +113,27 @@ void X11Input::keyStamped(unsigned long window, const char* name, unsigned long 
     XSync(x, False);
 }
 
+QImage X11Input::screenPicture() const
+{
+    ::Display* x = m_display->x;
+    if (!x)
+        return {};
+    const Window root = DefaultRootWindow(x);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x, root, &attributes))
+        return {};
+    XImage* pixels = XGetImage(x, root, 0, 0, unsigned(attributes.width),
+                               unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!pixels)
+        return {};
+    QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int row = 0; row < attributes.height; ++row)
+        for (int column = 0; column < attributes.width; ++column)
+            picture.setPixel(column, row, QRgb(XGetPixel(pixels, column, row) | 0xff000000u));
+    XDestroyImage(pixels);
+    return picture;
+}
+
 unsigned long X11Input::focusOwnWindow()
 {
     ::Display* x = m_display->x;
@@ -195,6 +215,21 @@ void X11Input::closeOwnWindow(unsigned long window)
 {
     XDestroyWindow(m_display->x, window);
     XSync(m_display->x, False);
+}
+
+void X11Input::closeByWindowManager(unsigned long window)
+{
+    ::Display* x = m_display->x;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = 2;   // from a pager or a taskbar: a person's request
+    XSendEvent(x, DefaultRootWindow(x), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &request);
+    XSync(x, False);
 }
 
 void X11Input::appendEmptyProperty(unsigned long window, const char* name)

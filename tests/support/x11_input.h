@@ -4,6 +4,8 @@
 // focus, and the program reads them as it reads a person's. For the tests that run on an X
 // server (their names hold "_x11_"); the Xlib headers stay in x11_input.cpp.
 
+#include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 
@@ -13,9 +15,10 @@ namespace test_support {
 
 class X11Input {
 public:
-    // A connection of its own to the display of DISPLAY; usable() tells whether it opened and
-    // the server has XTEST. It may be used from any one thread.
-    X11Input();
+    // A connection of its own to the display `display` (":91"), else to that of DISPLAY;
+    // usable() tells whether it opened and the server has XTEST. It may be used from any one
+    // thread.
+    explicit X11Input(const QByteArray& display = {});
     ~X11Input();
     X11Input(const X11Input&) = delete;
     X11Input& operator=(const X11Input&) = delete;
@@ -49,12 +52,18 @@ public:
     // the server did not map it within a minute.
     unsigned long focusOwnWindow();
     void closeOwnWindow(unsigned long window);
+    // Asks the window manager to close the program's window `window`, as a taskbar's or a
+    // window list's "Fechar" does (the _NET_CLOSE_WINDOW request): the window manager then asks
+    // the program (WM_DELETE_WINDOW), which may refuse.
+    void closeByWindowManager(unsigned long window);
     // The viewable window of any program whose title (WM_NAME) is `title`, framed by the window
     // manager or not, given the keyboard; 0 when none was viewable within a minute.
     unsigned long focusWindowTitled(const QString& title);
     // A property `name` of no length appended to the X window `window`: the server sends its
     // notice to the program that owns the window, stamped with the server's time.
     void appendEmptyProperty(unsigned long window, const char* name);
+    // The whole screen as it is now (a null picture when it cannot be read).
+    QImage screenPicture() const;
     // The time between two keys as a typist's fingers leave it, from then on: the server
     // delivers each key that long after the one before (0, the default: at once).
     void setPace(int ms) { m_paceMs = ms; }

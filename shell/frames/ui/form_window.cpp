@@ -286,6 +286,12 @@ bool FormWindow::settleForFrameClosing()
         return true;
     switch (askAboutTyping(false)) {
     case Typing::Save:
+        // A window of the form's own (a lookup, a picker) is closed first: the form stores
+        // nothing while it waits for it, and says so.
+        if (ProcedureWindow* open = callee()) {
+            tell({closeOpenWindowFirstText(open->windowTitle(), recordWords()), nullptr});
+            return false;
+        }
         pressOk();
         return isClosed();
     case Typing::Stay:

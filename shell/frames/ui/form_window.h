@@ -102,6 +102,9 @@ protected:
     // the question about saving asks about); a change then refused or taken back leaves the
     // request to be made again.
     virtual void leavingRecord() {}
+    // What the record is, in the words that say a window was opened by it ("aberta por este
+    // registro"): a form whose record the shop calls otherwise says so ("esta peça").
+    virtual QString recordWords() const { return QStringLiteral("este registro"); }
 
     // Shows the buffer in the controls; reads the controls into the buffer (a refused value
     // is told and focused, and the buffer is left as it was).

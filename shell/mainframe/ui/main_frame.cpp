@@ -18,6 +18,7 @@
 #include "shell/menu_styles.h"
 #include "shell/ui/program_icon.h"
 #include "shell/ui/procedure_calls.h"
+#include "shell/unattended_closing.h"
 #include "startup/table_registry.h"
 #include "startup/tables/blobs.h"
 #include "startup/tables/usuario.h"
@@ -43,6 +44,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -206,6 +208,8 @@ bool Main::open()
     startProcedure(QStringLiteral("MostraRegistro"));
     showTrayIcon();
     applyRights();
+    unattendedClosing(m_app).setFrameClosing([this] { return closeUnattended(); },
+                                             [this] { leaveWithoutDisplay(); });
     return true;
 }
 
@@ -777,34 +781,51 @@ void Main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// Every window settles first, newest first: a form asks about typing not saved, so one
-// "Cancelar" leaves everything open as it was, and nothing typed is lost without a "Não". Then
-// they close, called procedures first (the newest windows) so that every caller closes after
-// its callee, the frame's panels with them; then the procedures in windows of their own. The
-// frame deletes the closed MDI windows in the same order as it goes.
-bool Main::closeChildren()
+std::vector<QPointer<QMdiSubWindow>> Main::windowsNewestFirst() const
 {
     std::vector<QPointer<QMdiSubWindow>> windows;
     const auto list = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         windows.emplace_back(*it);
-    const auto procedureIn = [](QMdiSubWindow* sub) {
-        return sub ? qobject_cast<ProcedureWindow*>(sub->widget()) : nullptr;
-    };
+    return windows;
+}
+
+namespace {
+
+ProcedureWindow* procedureIn(QMdiSubWindow* sub)
+{
+    return sub ? qobject_cast<ProcedureWindow*>(sub->widget()) : nullptr;
+}
+
+} // namespace
+
+// Every window settles first, newest first: a form asks about typing not saved, so one
+// "Cancelar" leaves everything open as it was, and nothing typed is lost without a "Não". Then
+// they close, called procedures first (the newest windows) so that every caller closes after
+// its callee, the frame's panels with them; then the procedures in windows of their own. The
+// frame deletes the closed MDI windows in the same order as it goes.
+bool Main::closeChildren(bool nobodyAnswers)
+{
+    std::vector<QPointer<QMdiSubWindow>> windows = windowsNewestFirst();
+    // With nobody to answer, nothing is settled (typing not saved is dropped), and a window
+    // that stays open keeps no other from closing.
     for (const QPointer<QMdiSubWindow>& sub : windows) {
         ProcedureWindow* procedure = procedureIn(sub);
-        if (procedure && !procedure->settleForFrameClosing())
+        if (procedure && !nobodyAnswers && !procedure->settleForFrameClosing())
             return false;
     }
     for (const QPointer<QMdiSubWindow>& sub : windows) {
         if (!sub)
             continue;
         ProcedureWindow* procedure = procedureIn(sub);
-        if (!(procedure ? procedure->closeWithFrame() : sub->close()))
+        const bool closed = !procedure   ? sub->close()
+                            : nobodyAnswers ? procedure->closeUnattended()
+                                            : procedure->closeWithFrame();
+        if (!closed && !nobodyAnswers)
             return false;
     }
     for (const QPointer<QWidget>& window : m_ownWindows) {
-        if (window && !window->close())
+        if (window && !window->close() && !nobodyAnswers)
             return false;
     }
     m_ownWindows.clear();
@@ -812,21 +833,59 @@ bool Main::closeChildren()
     return true;
 }
 
-void Main::prepareClosing()
+void Main::prepareClosing(bool nobodyAnswers)
 {
     if (const auto& restore = m_app.services.restoreScreenResolution)
         restore();
     (void)writeBackupSettings(m_app.folders.program, folderInUseText());
     (void)writePreserved(m_app.folders.program, m_app.defaultPath, m_app.setDefaultPath);
-    if (const auto& reminder = m_app.services.backupReminder)
+    if (const auto& reminder = m_app.services.backupReminder; reminder && !nobodyAnswers)
         m_backupRequested = reminder(this);
 }
 
-void Main::closingSequence()
+bool Main::closeUnattended()
+{
+    if (m_closed)
+        return false;
+    frameClosing(m_app).begin();
+    (void)closeChildren(true);
+    prepareClosing(true);
+    const bool ownLoop =
+        m_loopLevel != 0 && QThread::currentThread()->loopLevel() == m_loopLevel;
+    closingSequence();
+    return ownLoop;
+}
+
+void Main::leaveWithoutDisplay()
+{
+    if (m_closed)
+        return;
+    for (const QPointer<QMdiSubWindow>& sub : windowsNewestFirst())
+        if (ProcedureWindow* procedure = procedureIn(sub))
+            procedure->leaveAsItStands();
+    prepareClosing(true);
+    closingSequence(false);
+}
+
+void Main::runUntilClosed()
+{
+    if (m_closed)
+        return;
+    QEventLoop loop;
+    connect(this, &Main::closed, &loop, &QEventLoop::quit);
+    m_loopLevel = QThread::currentThread()->loopLevel() + 1;
+    loop.exec();
+    m_loopLevel = 0;
+}
+
+// `windows`: the frame's windows are there to close; without them (the X server gone) only what
+// the closing writes is done.
+void Main::closingSequence(bool windows)
 {
     if (m_closed)
         return;
     m_closed = true;
+    unattendedClosing(m_app).setFrameClosing({}, {});
     if (m_tablesOpened) {
         auto& tables = m_context->tables();
         m_context->releaseTable(tables.table(startup::blobsTable()));
@@ -836,26 +895,26 @@ void Main::closingSequence()
             startBackup();
     }
     (void)writeSetupVersion(m_app.folders.program, versionText(m_app.version));
-    if (m_trayRetry)
-        m_trayRetry->stop();
-    delete m_tray;
-    if (m_frame)
-        m_frame->close();
+    if (windows) {
+        if (m_trayRetry)
+            m_trayRetry->stop();
+        delete m_tray;
+        if (m_frame)
+            m_frame->close();
+    }
     if (m_loggedIn && m_app.services.logout)
         m_app.services.logout();
     if (m_previousOperator)
         m_app.operatorSession = *m_previousOperator;
-    emit closed();
+    if (windows)
+        emit closed();
 }
 
 Response runMainFrame(AppState& app)
 {
     Main frame(app);
-    if (frame.open() && !frame.isClosed()) {
-        QEventLoop loop;
-        QObject::connect(&frame, &Main::closed, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    if (frame.open())
+        frame.runUntilClosed();
     return frame.response();
 }
 

@@ -64,6 +64,17 @@ public:
     void applyRights();
     // The change of login: the new operator's rights, or the frame's closing without "Access".
     void changeLogin();
+    // The frame's closing with nobody to answer (shell/unattended_closing.h): every window
+    // closes, nothing asked and nothing refused, each leaving what it holds by its unattended
+    // way out; the closing files are written, no backup is offered. Returns whether the closing
+    // ended the frame's own loop (runUntilClosed) with nothing else running over it.
+    bool closeUnattended();
+    // The same with the X server gone: the windows stay as they are (nothing on the screen can
+    // be closed), each procedure leaving what it holds by its unattended way out, newest first;
+    // the closing files are written and the operator logged out.
+    void leaveWithoutDisplay();
+    // Runs the frame's own event loop until the frame has closed.
+    void runUntilClosed();
 
 signals:
     // The closing sequence has run; the frame may be destroyed.
@@ -92,9 +103,10 @@ private:
     void startProgram(const QString& key, const QString& description);
     void startBackup();
     void showTrayIcon();
-    bool closeChildren();
-    void prepareClosing();
-    void closingSequence();
+    bool closeChildren(bool nobodyAnswers = false);
+    void prepareClosing(bool nobodyAnswers = false);
+    void closingSequence(bool windows = true);
+    std::vector<QPointer<QMdiSubWindow>> windowsNewestFirst() const;
     QString dataFolderText() const;
     QString folderInUseText() const;
 
@@ -120,6 +132,7 @@ private:
     bool m_tablesOpened = false;
     bool m_backupRequested = false;
     bool m_closed = false;
+    int m_loopLevel = 0;   // the level of the frame's own loop while it runs
 };
 
 // Runs the main frame until it closes, for the program's entry. Returns its response.

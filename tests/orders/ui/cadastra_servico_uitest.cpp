@@ -17,6 +17,7 @@
 #include "orders/ui/cadastra_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
+#include "orders/ui/tag_picker.h"
 #include "shell/reporting/report_range.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "startup/integrity.h"
@@ -238,6 +239,18 @@ QStringList storedGarments(Fixture& f)
     return out;
 }
 
+// A new order of Maria's, found by her telephone, with a CALCA in silk (12,50) taken by F2; null
+// when the form did not come to it.
+CadastraServico* newOrderWithACalca(Fixture& f)
+{
+    CadastraServico* form = f.open(Request::Insert);
+    if (!form || !QTest::qWaitFor([&] { return form->isNumbered(); }))
+        return nullptr;
+    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
+    form->garments().view().setFocus();
+    return f.addGarmentsByF2(form, {{1, 3, "1"}}) ? form : nullptr;
+}
+
 // The windows of the area closed as the frame's closing closes them: each procedure window
 // settles, newest first, then each closes, newest first. False when one stayed open.
 bool closeAsTheFrameDoes(QMdiArea& area)
@@ -284,6 +297,9 @@ private slots:
     void aNewOrderWhoseFirstGarmentNeverCameIsNotLeftEmpty();
     void aDateTheItemFormMovedIsNoTypingAtTheClosing_data();
     void aDateTheItemFormMovedIsNoTypingAtTheClosing();
+    void theGarmentFormsClosingSimWithItsPickerOpenSaysWhyNothingWasStored();
+    void aClosedDayRefusesANewOrdersHandOverAndCancelAndChangesNothing_data();
+    void aClosedDayRefusesANewOrdersHandOverAndCancelAndChangesNothing();
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
     void aSecondOrderFormBringsTheOpenOneToTheFront();
     void theHistoryKeyRepeatsAFieldOfTheLastSavedOrder();
@@ -483,11 +499,13 @@ void OrderFormTest::anOrderLeftBeforeItsFirstSaveGivesItsNumberBack()
 // The frame closing over a new order, as the frame does it: the form settles, then (every
 // window having agreed) the frame closes it. Untouched, it goes without a question and its
 // number goes back as the form closes; with "Obs" typed, the question of every form's typing
-// (33) comes: "Sim" stores the order with what was typed, "Não" drops it, the number held until
-// the form closes (a later "Cancelar" at another window finds the order whole), "Cancelar" keeps
-// the form (and the frame) open with the typing. A "Sim" that cannot store says why and keeps
-// both open: the collection kind missing, no number yet (the deliverer unknown), or the client
-// lookup still open over the form.
+// (33) comes: "Sim" stores the header with what was typed, and the order, then holding only its
+// header, is refused as "&Saída" refuses it (the form and the frame stay, the clerk cancels it
+// or takes a garment); "Não" drops it, the number held until the form closes (a later "Cancelar"
+// at another window finds the order whole); "Cancelar" keeps the form (and the frame) open with
+// the typing. A "Sim" that cannot store says why and keeps both open: the collection kind
+// missing, no number yet (the deliverer unknown), or the client lookup still open over the
+// form.
 void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving_data()
 {
     QTest::addColumn<QString>("typed");
@@ -497,34 +515,32 @@ void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving_data()
     QTest::addColumn<int>("answer");       // 0: nothing asked
     QTest::addColumn<QString>("told");     // said after the answer
     QTest::addColumn<bool>("settled");
-    QTest::addColumn<bool>("kept");        // the order stored once the frame closed the form
     const int sim = int(startup::MessageButton::Sim);
     const int nao = int(startup::MessageButton::Nao);
     const int cancelar = int(startup::MessageButton::Cancelar);
     const QString obs = QStringLiteral("PASSAR");
-    QTest::newRow("nothing typed") << QString() << true << 1 << false << 0 << QString() << true
-                                   << false;
-    QTest::newRow("Obs typed, Sim") << obs << true << 1 << false << sim << QString() << true
-                                    << true;
-    QTest::newRow("Obs typed, Não") << obs << true << 1 << false << nao << QString() << true
-                                    << false;
+    QTest::newRow("nothing typed") << QString() << true << 1 << false << 0 << QString() << true;
+    QTest::newRow("Obs typed, Sim")
+        << obs << true << 1 << false << sim
+        << QStringLiteral("Cancele o recebimento antes de sair") << false;
+    QTest::newRow("Obs typed, Não") << obs << true << 1 << false << nao << QString() << true;
     QTest::newRow("Obs typed, Cancelar")
-        << obs << true << 1 << false << cancelar << QString() << false << true;
+        << obs << true << 1 << false << cancelar << QString() << false;
     QTest::newRow("Obs typed, Sim, a character the file cannot hold")
         << QStringLiteral("PASSAR→") << true << 1 << false << sim
         << QStringLiteral("O campo \"Observação\" tem um caractere que o arquivo não guarda: →. "
                           "Troque-o e grave de novo.")
-        << false << true;
+        << false;
     QTest::newRow("Obs typed, Sim, not numbered")
         << obs << true << 9 << false << sim
         << QStringLiteral("O registro não foi gravado: informe o entregador, que dá o número a "
                           "este recebimento.")
-        << false << false;
+        << false;
     QTest::newRow("Obs typed, Sim, the client lookup open")
         << obs << true << 1 << true << sim
         << QStringLiteral("O registro não foi gravado: feche antes a janela \"Pesquisa de "
                           "Clientes\", aberta por este recebimento.")
-        << false << true;
+        << false;
 }
 
 void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving()
@@ -536,7 +552,6 @@ void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving()
     QFETCH(int, answer);
     QFETCH(QString, told);
     QFETCH(bool, settled);
-    QFETCH(bool, kept);
     Fixture f;
     f.program.app.currentDeliverer = deliverer;
     QPointer<shell::ProcedureWindow> lookupWindow;
@@ -586,8 +601,14 @@ void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving()
     if (!told.isEmpty())
         QCOMPARE(shown.back().text, told);
     // Settling gives nothing up: a numbered order is stored, its number held by the form.
-    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t(numbered ? 1 : 0));
+    const auto held = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(held.size(), std::size_t(numbered ? 1 : 0));
     if (!settled) {
+        // "Sim" stored what was typed before the order was refused.
+        if (numbered)
+            QCOMPARE(held[0].obs.trimmed(),
+                     told == QLatin1String("Cancele o recebimento antes de sair") ? typed
+                                                                                   : QString());
         QVERIFY(!form->isClosed());
         QCOMPARE(form->entry(QStringLiteral("SER:Obs"))->text(), typed);
         if (lookupWindow) {
@@ -596,19 +617,11 @@ void OrderFormTest::theFramesClosingOffersTheTypedHeaderForSaving()
         }
         return;
     }
-    if (answer == int(startup::MessageButton::Sim)) {
-        // Stored: nothing left to ask at a second closing.
-        QVERIFY(window.settleForFrameClosing());
-        QCOMPARE(shown.size(), before + 1);
-    }
+    // Settled, the order held nothing: it goes with the form, its number back to the book.
     QVERIFY(window.closeWithFrame());
     QVERIFY(!alive || alive->isClosed());
-    const auto rows = f.rows(startup::servicoTable(), "CHAVE_06");
-    QCOMPARE(rows.size(), std::size_t(kept ? 1 : 0));
-    if (kept)
-        QCOMPARE(rows[0].obs.trimmed(), typed);
-    else
-        QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+    QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
+    QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
 }
 
 // A new order with a garment leaves only through F11, which prints its note and tags: "&Saída"
@@ -630,12 +643,8 @@ void OrderFormTest::aNewOrderWithGarmentsLeavesOnlyFinished()
     QFETCH(QString, paid);
     QFETCH(bool, frame);
     Fixture f;
-    CadastraServico* form = f.open(Request::Insert);
+    CadastraServico* form = newOrderWithACalca(f);
     QVERIFY(form);
-    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
-    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
-    form->garments().view().setFocus();
-    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));   // CALCA in silk, 12,50
     if (!paid.isEmpty()) {
         QVERIFY(f.payInCashByKeys(form, paid.toLatin1().constData(),
                                   {startup::MessageButton::Sim}));   // a deposit, if asked
@@ -659,9 +668,9 @@ void OrderFormTest::aNewOrderWithGarmentsLeavesOnlyFinished()
 }
 
 // The first F2 of a new order saves its header and opens the item form; when that garment never
-// comes (the item form answered "Não" at the frame's closing), the order is empty. The frame's
-// closing does not leave it behind under its number: the number goes back. The form's close
-// box refuses, as "&Saída" does.
+// comes (the item form answered "Não" at the frame's closing), the order is empty. Neither the
+// frame's closing nor the form's close box leaves it behind under its number: both refuse, as
+// "&Saída" does, and the clerk cancels it (which gives the number back) or takes a garment.
 void OrderFormTest::aNewOrderWhoseFirstGarmentNeverCameIsNotLeftEmpty_data()
 {
     QTest::addColumn<bool>("frame");   // the frame's closing, else the form's close box
@@ -701,13 +710,16 @@ void OrderFormTest::aNewOrderWhoseFirstGarmentNeverCameIsNotLeftEmpty()
     auto* item = openedWindow<orders::CadastraItensServico>();
     QVERIFY(item);
     fillItemForm(item, "CALCA", "1");
+    f.program.sink.shown.clear();
     f.program.sink.answers = {startup::MessageButton::Nao};   // the item form's typing
-    QVERIFY(closeAsTheFrameDoes(f.area));
-    QVERIFY(!alive || alive->isClosed());
-    QCOMPARE(f.texts().back(), QStringLiteral("Você deseja gravar as alteraçãoes deste registro?"));
+    QVERIFY(!closeAsTheFrameDoes(f.area));
+    QVERIFY(alive && !alive->isClosed());
+    QCOMPARE(f.texts(),
+             (std::vector<QString>{
+                 QStringLiteral("Você deseja gravar as alteraçãoes deste registro?"),
+                 QStringLiteral("Cancele o recebimento antes de sair")}));
     QVERIFY(f.rows(startup::itensTable()).empty());
-    QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
-    QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
 }
 
 // The item form moves the order's forecast to what its fabric takes; the form shows the new
@@ -741,6 +753,99 @@ void OrderFormTest::aDateTheItemFormMovedIsNoTypingAtTheClosing()
     shell::ProcedureWindow& window = *form;
     QCOMPARE(window.settleForFrameClosing(), typed.isEmpty());
     QCOMPARE(f.program.sink.shown.size(), told + (typed.isEmpty() ? 0 : 1));
+}
+
+// The item form of a garment holds its typing as the frame closes, its brand picker open over
+// it: "Sim" stores nothing while the picker waits, and the clerk is told why, as the order form
+// tells it of its own windows; the picker and both forms stay open.
+void OrderFormTest::theGarmentFormsClosingSimWithItsPickerOpenSaysWhyNothingWasStored()
+{
+    Fixture f;
+    f.useProgramItemForm();
+    addColour(f);
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
+    press(Qt::Key_F2);   // the header stored, the item form of the first garment
+    auto* item = openedWindow<orders::CadastraItensServico>();
+    QVERIFY(item);
+    fillItemForm(item, "CALCA", "1");
+    QTest::mouseClick(item->findChild<QPushButton*>(QStringLiteral("Selecao:2")),
+                      Qt::LeftButton);
+    const QPointer<orders::TagPicker> picker = openedWindow<orders::TagPicker>();
+    QVERIFY(picker);
+    f.program.sink.shown.clear();
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    QVERIFY(!closeAsTheFrameDoes(f.area));
+    QCOMPARE(f.texts(),
+             (std::vector<QString>{
+                 QStringLiteral("Você deseja gravar as alteraçãoes deste registro?"),
+                 QStringLiteral("O registro não foi gravado: feche antes a janela \"%1\", "
+                                "aberta por esta peça.")
+                     .arg(picker->windowTitle())}));
+    QVERIFY(f.rows(startup::itensTable()).empty());
+    QVERIFY(picker && !picker->isClosed());
+    QVERIFY(!item->isClosed() && !form->isClosed());
+}
+
+// Another station closes the day while a clerk takes a new order (CALCA, 12,50). "Ca&ncela" is
+// refused as the order browse's cancel is, in its words, and the order stays open. F11 on the
+// order paid in full asks "É entrega da roupa"; "Sim", a hand-over on the closed day, is refused,
+// and the form's order is as it was before the question: the next F11 asks again, and "Não"
+// finishes it (stored complete and open, no delivery date).
+void OrderFormTest::aClosedDayRefusesANewOrdersHandOverAndCancelAndChangesNothing_data()
+{
+    QTest::addColumn<bool>("cancel");   // "Ca&ncela", else F11 after paying in full
+    QTest::newRow("Cancela") << true;
+    QTest::newRow("F11, Sim then Não") << false;
+}
+
+void OrderFormTest::aClosedDayRefusesANewOrdersHandOverAndCancelAndChangesNothing()
+{
+    QFETCH(bool, cancel);
+    Fixture f;
+    CadastraServico* form = newOrderWithACalca(f);
+    QVERIFY(form);
+    if (!cancel)
+        QVERIFY(f.payInCashByKeys(form, "12,50"));
+    const platform::DayNumber today = platform::today();
+    {
+        shell::ProcedureContext c(f.program.app);
+        QCOMPARE(orders::closeDate(c.data(), today).outcome, orders::ClosingOutcome::Closed);
+    }
+    const QString closed = orders::closedDateMessage(today);
+    const QString handOver = QStringLiteral("É entrega da roupa");
+    const auto storedOrder = [&f] { return f.rows(startup::servicoTable(), "CHAVE_06").at(0); };
+    f.program.sink.shown.clear();
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    if (cancel)
+        QTest::mouseClick(form->button(QStringLiteral("Cancela")), Qt::LeftButton);
+    else
+        press(Qt::Key_F11);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.texts(),
+             (std::vector<QString>{
+                 cancel ? QStringLiteral("Vai cancelar este lançamento ainda incompleto")
+                        : handOver,
+                 closed}));
+    QVERIFY(!form->isClosed());
+    startup::ServicoRecord o = storedOrder();
+    QCOMPARE(int(o.baixaServico), 0);
+    QVERIFY(o.dataEntrega.isNull());
+    QVERIFY(o.obs.trimmed().isEmpty());
+    QCOMPARE(int(o.incompleto), 1);
+    if (cancel)
+        return;
+    f.program.sink.shown.clear();
+    f.program.sink.answers = {startup::MessageButton::Nao};
+    QVERIFY(Fixture::leaveForm(form, nullptr, Qt::Key_F11));
+    QCOMPARE(f.texts().front(), handOver);
+    o = storedOrder();
+    QCOMPARE(int(o.incompleto), 0);
+    QCOMPARE(int(o.baixaServico), 0);
+    QVERIFY(o.dataEntrega.isNull());
+    QCOMPARE(o.valorPago, money("12,50"));
 }
 
 // Without "Finaliza" the F11 button is hidden and the key stores nothing; without "2a Via" the

@@ -19,6 +19,7 @@
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/mdi_windows.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
@@ -35,7 +36,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -268,20 +268,6 @@ bool isPanel(const QMdiSubWindow* sub)
 QImage picture(const QIcon& icon)
 {
     return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// Where a title bar draws its close box.
-QPoint closeBoxOf(QMdiSubWindow* sub)
-{
-    QStyleOptionTitleBar option;
-    option.initFrom(sub);
-    option.titleBarFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowTitleHint
-        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-    option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, sub->width(), sub->widget()->geometry().top());
-    return sub->style()
-        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub)
-        .center();
 }
 
 // The shop settings' one record, as another station stores it.
@@ -624,7 +610,7 @@ void FrameClosingTest::aBrowseCallingAFormStaysOpenUntilTheFormEnds()
     QMdiSubWindow* sub = hostOf(browse);
     const std::pair<const char*, std::function<void()>> closes[] = {
         {"Saída", [&] { QTest::mouseClick(browse->closeButton(), Qt::LeftButton); }},
-        {"close box", [&] { QTest::mouseClick(sub, Qt::LeftButton, {}, closeBoxOf(sub)); }},
+        {"close box", [&] { test_support::clickCloseBox(sub); }},
         {"by code", [&] { QVERIFY(!sub->close()); }},
     };
     for (const auto& [name, close] : closes) {
@@ -715,7 +701,7 @@ void FrameClosingTest::panelsStayUntilTheFrameOrTheirOwnButtonClosesThem()
         QMdiSubWindow* sub = hostOf(panel);
         if (!sub->windowFlags().testFlag(Qt::FramelessWindowHint)) {
             frame.mdiArea()->setActiveSubWindow(sub);
-            QTest::mouseClick(sub, Qt::LeftButton, {}, closeBoxOf(sub));
+            test_support::clickCloseBox(sub);
             QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
         }
         QVERIFY(!sub->close());
