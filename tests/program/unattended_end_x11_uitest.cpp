@@ -24,6 +24,8 @@
 #include "tests/support/session_manager.h"
 #include "tests/support/shared_folder.h"
 #include "tests/support/shop_data.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/shop_user_runs.h"
 #include "tests/support/x11_input.h"
 
@@ -35,11 +37,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -59,57 +57,26 @@ using program_test::ClientPhone;
 constexpr std::int64_t FiledOrder = 101;
 constexpr std::int64_t NewOrder = 102;
 
-// An X server of the run's own, with a window manager that frames its windows: Xvfb picks a free
-// display itself and names it (-displayfd), openbox is up once it has named what it supports.
+// An X server of the run's own, letting in only the clients that show its cookie, with a window
+// manager that frames its windows: openbox is up once it has named what it supports.
 class PrivateScreen {
 public:
     PrivateScreen()
     {
-        int ends[2] = {-1, -1};
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        // The server writes its display to its descriptor 3.
-        const int told = ends[1] == 3 ? ::fcntl(ends[1], F_DUPFD_CLOEXEC, 10) : ends[1];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, told, 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<QByteArray> words{"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24",
-                                      "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (QByteArray& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        if (::posix_spawnp(&m_server, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-            m_server = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        if (told != ends[1])
-            ::close(told);
-        QByteArray number;
-        const QDeadlineTimer deadline(120000);
-        pollfd readable{ends[0], POLLIN, 0};
-        while (m_server > 0 && !number.endsWith('\n')
-               && ::poll(&readable, 1, int(deadline.remainingTime())) > 0) {
-            char c = 0;
-            if (::read(ends[0], &c, 1) != 1)
-                break;
-            number += c;
-        }
-        ::close(ends[0]);
-        if (!number.endsWith('\n')) {
-            m_why = QStringLiteral("Xvfb named no display");
+        if (m_server.display().isEmpty()) {
+            m_why = QStringLiteral("Xvfb named no display: ") + m_server.log();
             return;
         }
-        m_display = ':' + number.trimmed();
+        m_display = m_server.display().toLatin1();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+        env.insert(QStringLiteral("DISPLAY"), m_server.display());
+        env.insert(QStringLiteral("XAUTHORITY"), m_server.xauthority());
         m_windowManager.setProcessEnvironment(env);
         m_windowManager.setStandardOutputFile(QProcess::nullDevice());
         m_windowManager.setStandardErrorFile(QProcess::nullDevice());
         // Up once it has named what it supports on the root window; started again when it ends
         // first, as it may when it comes up with the server.
+        const QDeadlineTimer deadline(120000);
         for (int starts = 0; !deadline.hasExpired();) {
             if (m_windowManager.state() == QProcess::NotRunning) {
                 if (++starts > 10) {
@@ -137,7 +104,6 @@ public:
     {
         m_windowManager.kill();
         m_windowManager.waitForFinished(10000);
-        kill();
     }
     PrivateScreen(const PrivateScreen&) = delete;
     PrivateScreen& operator=(const PrivateScreen&) = delete;
@@ -146,18 +112,13 @@ public:
     // Why it is not up.
     const QString& why() const { return m_why; }
     const QByteArray& display() const { return m_display; }
+    // The file with the server's cookie.
+    QString xauthority() const { return m_server.xauthority(); }
     // The server is gone at once, as when it crashes: no client is told goodbye.
-    void kill()
-    {
-        if (m_server <= 0)
-            return;
-        ::kill(m_server, SIGKILL);
-        ::waitpid(m_server, nullptr, 0);
-        m_server = -1;
-    }
+    void kill() { m_server.kill(); }
 
 private:
-    pid_t m_server = -1;
+    test_support::PrivateXServer m_server;
     QByteArray m_display;
     QProcess m_windowManager;
     bool m_up = false;
@@ -239,14 +200,22 @@ public:
 
     bool written() const { return m_written; }
 
-    // vestrina on `display`, in the session of `sessionManager` (none when empty).
-    void start(const QByteArray& display, const QString& sessionManager)
+    // vestrina on `display`, with the server's cookie `xauthority`, in the session of `sessionManager` (none when empty).
+    void start(const QByteArray& display, const QString& xauthority, const QString& sessionManager)
     {
+        // The server's cookie, given to the shop's user in its home.
+        const QString cookie = QDir(home).filePath(QStringLiteral(".Xauthority"));
+        QFile::remove(cookie);
+        if (!QFile::copy(xauthority, cookie)
+            || ::chown(QFile::encodeName(cookie).constData(), test_support::ShopUserId,
+                       test_support::ShopGroupId) != 0)
+            return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"QT_QPA_PLATFORM", "XAUTHORITY", "SESSION_MANAGER",
                                      "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "LC_ALL"})
             env.remove(QString::fromLatin1(variable));
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        env.insert(QStringLiteral("XAUTHORITY"), cookie);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (!sessionManager.isEmpty())
             env.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
@@ -628,7 +597,10 @@ void UnattendedEndX11Test::endAt(Ending ending)
     }
     Counter counter;
     QVERIFY2(counter.written(), "the shop was not written");
-    counter.start(screen.display(), session ? session->address() : QString());
+    counter.start(screen.display(), screen.xauthority(),
+                  session ? session->address() : QString());
+    // The clerk's own connection shows the cookie too.
+    const test_support::ScopedEnvironment cookie("XAUTHORITY", screen.xauthority().toLocal8Bit());
     {
         // The clerk's connection goes before the server may: Xlib ends a process whose
         // connection breaks.

@@ -2,7 +2,8 @@
 // An X server of the test's own (Xvfb on the first free display) that lets in only the clients
 // that show its cookie: the display of another user's graphical session, for the tests of what a
 // program started there does. The cookie is kept in an Xauthority file of the fixture's folder
-// (mode 600), in an entry for any display. The server ends with the fixture.
+// (mode 600), in an entry for any display. The server ends with the fixture, or when killed, as a
+// crashed server does.
 
 #include "tests/support/wait_bound.h"
 
@@ -30,7 +31,8 @@ public:
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-noreset"), QStringLiteral("-auth"), xauthority()});
+                        QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1366x768x24"), QStringLiteral("-auth"), xauthority()});
         const QDeadlineTimer bound(WaitBoundMs);
         QByteArray told;
         while (!told.contains('\n') && m_server.waitForReadyRead(int(bound.remainingTime())))
@@ -50,6 +52,12 @@ public:
     const QString& display() const { return m_display; }
     // The Xauthority file with the server's cookie.
     QString xauthority() const { return m_folder.filePath(QStringLiteral("Xauthority")); }
+    // The server is gone at once, as when it crashes: no client is told goodbye.
+    void kill()
+    {
+        m_server.kill();
+        m_server.waitForFinished(WaitBoundMs);
+    }
     // What the server said, for a test's failure message.
     QString log() { return QString::fromLocal8Bit(m_server.readAllStandardError()); }
 
