@@ -43,17 +43,6 @@ uid_t numberWithoutAccount()
     return uid;
 }
 
-// The backup command with `arguments`, run as the shop's user with that user's rights alone.
-ScriptRun asShopUserAlone(const QStringList& arguments)
-{
-    return runToEnd(QStringLiteral("setpriv"),
-                    QStringList{QStringLiteral("--reuid=%1").arg(ShopUser),
-                                QStringLiteral("--regid=%1").arg(ShopGroup),
-                                QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                backupScript()}
-                        + arguments);
-}
-
 // Runs `command` (a program and its arguments) to its end; whether it ended well.
 bool ran(const QStringList& command)
 {

@@ -159,6 +159,19 @@ inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
     return finish(script, clock, boundMs);
 }
 
+// The backup command with `arguments`, run as the shop's user with that user's rights alone,
+// whoever owns the folders it is given (runToEnd gives a run on folders the test made as root
+// the rights to read and write them).
+inline ScriptRun asShopUserAlone(const QStringList& arguments)
+{
+    return runToEnd(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=%1").arg(ShopUser),
+                                QStringLiteral("--regid=%1").arg(ShopGroup),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                backupScript()}
+                        + arguments);
+}
+
 // Runs `program` to its end as the shop's user (asShopsUser): a harness that runs the script as
 // its main program, which refuses root.
 inline ScriptRun runAsShopsUser(const QString& program, const QStringList& arguments,

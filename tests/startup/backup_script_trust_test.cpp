@@ -69,18 +69,6 @@ QString onlyCopy(const QString& destination)
     return made.size() == 1 ? QDir(destination).filePath(made.front()) : QString();
 }
 
-// The backup command with `arguments`, run as the shop's user with that user's rights alone,
-// whoever owns the copy it is given (runToEnd would give the copy to that user first).
-ScriptRun asShopUserAlone(const QStringList& arguments)
-{
-    return runToEnd(QStringLiteral("setpriv"),
-                    QStringList{QStringLiteral("--reuid=%1").arg(ShopUser),
-                                QStringLiteral("--regid=%1").arg(ShopGroup),
-                                QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                backupScript()}
-                        + arguments);
-}
-
 } // namespace
 
 // A data folder whose files carry setuid, setgid or anyone's writing (a program someone made
