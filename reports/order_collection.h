@@ -16,7 +16,7 @@
 #include "platform/tables/table.h"
 #include "startup/tables/itens.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -24,7 +24,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace shell {
@@ -126,27 +125,22 @@ protected:
     // The current item and what its order gave.
     const startup::ItensRecord& item() const;
     const OrderFacts& facts() const { return *m_current; }
-    // `text`, or an equal text already held by the rows of this run (one copy for all).
-    QString sharedText(const QString& text);
-
 
 private:
     shell::reporting::PrepareStep startOrders();
     bool takeOrder(const startup::ServicoRecord& o);
+    const OrderFacts* orderOf(std::uint64_t key);
     shell::reporting::PrepareStep readingFailed();
 
-    struct KeyHash {
-        std::size_t operator()(std::uint64_t key) const { return std::hash<std::uint64_t>()(key); }
-    };
     shell::ProcedureContext& m_context;
     OrderItemsSelection m_selection;
     platform::tables::TableInstance* m_servico = nullptr;
     platform::tables::TableInstance* m_itens = nullptr;
-    std::unordered_map<std::uint64_t, OrderFacts, KeyHash> m_orders;
+    QHash<quint64, OrderFacts> m_orders;   // the orders taken, by orderKey()
+    std::optional<std::uint64_t> m_lastLookedUp;   // the key orderOf() looked up last
+    const OrderFacts* m_lastOrder = nullptr;       // and what it found
     std::unique_ptr<OrderItemsReading> m_reading;   // the orders, then the part of the item file
     QString m_client;                               // the client's name folded, when one is chosen
-    startup::ItensRecord m_item;               // the item just read
-    QSet<QString> m_texts;
     const OrderFacts* m_current = nullptr;
     std::int64_t m_ordersRead = 0;
     std::int64_t m_itemsRead = 0;
