@@ -118,7 +118,7 @@ PrepareStep OrderItemsCollector::prepare(const SelectionValues&, const platform:
     }
     const auto step = m_reading->prepare(
         slice, [this](const startup::ServicoRecord& o) { return takeOrder(o); },
-        [this](std::uint64_t key) { return m_orders.contains(key); });
+        [this](std::uint64_t key) { return m_orderAt.contains(key); });
     m_ordersRead = m_reading->ordersRead();
     switch (step) {
     case OrderItemsReading::Step::Working:
@@ -160,8 +160,7 @@ PrepareStep OrderItemsCollector::readingFailed()
 // deliverers in range.
 PrepareStep OrderItemsCollector::startOrders()
 {
-    m_orders.clear();
-    m_lastLookedUp.reset();
+    forgetOrders();
     m_ordersRead = 0;
     m_itemsRead = 0;
     m_ended = m_selection.selectsNothing;
@@ -215,15 +214,16 @@ bool OrderItemsCollector::takeOrder(const startup::ServicoRecord& o)
                      o.dataEntrega.value, QString()};
     if (m_selection.keepRemarks)
         facts.remarks = o.obs.left(RemarksLength);
-    m_orders.insert(orderKey(o.codigoEntregador, o.numeroServico.raw()), std::move(facts));
+    const std::uint64_t key = orderKey(o.codigoEntregador, o.numeroServico.raw());
+    m_orderAt.insert(key, qsizetype(m_orders.size()));
+    m_orders.push_back({key, std::move(facts)});
     return true;
 }
 
 void OrderItemsCollector::close()
 {
     m_reading.reset();
-    m_orders.clear();
-    m_lastLookedUp.reset();
+    forgetOrders();
     m_current = nullptr;
     m_prepared = false;
     if (!m_open)
@@ -274,16 +274,34 @@ CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetc
     return CollectStep::End;
 }
 
-// The order taken of that key, or nullptr. An order's items are written together, so the item
-// read is most often of the order of the item before it: that one is not looked up again.
+// The order taken of that key, or nullptr. An order's items are written together, and orders
+// one after the other, as they were entered: the item read is most often of the order of the
+// item before it, or else of the order read after that one. Only other items are looked up.
 const OrderFacts* OrderItemsCollector::orderOf(std::uint64_t key)
 {
-    if (!m_lastLookedUp || *m_lastLookedUp != key) {
-        const auto it = m_orders.constFind(key);
-        m_lastOrder = it == m_orders.cend() ? nullptr : &it.value();
-        m_lastLookedUp = key;
+    if (m_lastLookedUp && *m_lastLookedUp == key)
+        return m_lastOrder;
+    m_lastLookedUp = key;
+    const auto next = std::size_t(m_lastFound + 1);
+    if (next < m_orders.size() && m_orders[next].key == key) {
+        m_lastFound = qsizetype(next);
+    } else if (const auto it = m_orderAt.constFind(key); it != m_orderAt.cend()) {
+        m_lastFound = *it;
+    } else {
+        m_lastOrder = nullptr;
+        return nullptr;
     }
+    m_lastOrder = &m_orders[std::size_t(m_lastFound)].facts;
     return m_lastOrder;
+}
+
+void OrderItemsCollector::forgetOrders()
+{
+    std::vector<TakenOrder>().swap(m_orders);
+    m_orderAt.clear();
+    m_lastLookedUp.reset();
+    m_lastOrder = nullptr;
+    m_lastFound = -1;
 }
 
 bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)

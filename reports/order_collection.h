@@ -130,15 +130,22 @@ private:
     shell::reporting::PrepareStep startOrders();
     bool takeOrder(const startup::ServicoRecord& o);
     const OrderFacts* orderOf(std::uint64_t key);
+    void forgetOrders();
     shell::reporting::PrepareStep readingFailed();
 
     shell::ProcedureContext& m_context;
     OrderItemsSelection m_selection;
     platform::tables::TableInstance* m_servico = nullptr;
     platform::tables::TableInstance* m_itens = nullptr;
-    QHash<quint64, OrderFacts> m_orders;   // the orders taken, by orderKey()
+    struct TakenOrder {
+        std::uint64_t key = 0;   // orderKey()
+        OrderFacts facts;
+    };
+    std::vector<TakenOrder> m_orders;          // the orders taken, in the order they were read
+    QHash<quint64, qsizetype> m_orderAt;       // where each order taken is in m_orders, by key
     std::optional<std::uint64_t> m_lastLookedUp;   // the key orderOf() looked up last
     const OrderFacts* m_lastOrder = nullptr;       // and what it found
+    qsizetype m_lastFound = -1;                    // where orderOf() found an order last
     std::unique_ptr<OrderItemsReading> m_reading;   // the orders, then the part of the item file
     QString m_client;                               // the client's name folded, when one is chosen
     const OrderFacts* m_current = nullptr;
