@@ -409,8 +409,9 @@ public:
     // Read the next (previous) row into `row` only: the table's buffer and current record stay.
     Status next(ViewRow& row);
     Status previous(ViewRow& row);
-    // The file position of the row read last (0 before the first), also after a reading of some
-    // fields only, which leaves the table without a current record.
+    // The file position of the row the view stands on: the row read last, or where resetTo()
+    // placed it (0 at the start). Also after a reading of some fields only, which leaves the
+    // table without a current record.
     std::int64_t lastRecord() const;
     // Counts the rows; the view's place and the table's buffer stay.
     std::int64_t records(Status* status = nullptr);
