@@ -297,7 +297,7 @@ const OrderFacts* OrderItemsCollector::orderOf(std::uint64_t key)
 
 void OrderItemsCollector::forgetOrders()
 {
-    std::vector<TakenOrder>().swap(m_orders);
+    std::deque<TakenOrder>().swap(m_orders);
     m_orderAt.clear();
     m_lastLookedUp.reset();
     m_lastOrder = nullptr;

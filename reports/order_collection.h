@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,7 +142,9 @@ private:
         std::uint64_t key = 0;   // orderKey()
         OrderFacts facts;
     };
-    std::vector<TakenOrder> m_orders;          // the orders taken, in the order they were read
+    // The orders taken, in the order they were read. A deque grows without moving the orders
+    // already read: a step of the reading never copies the whole of a long period's orders.
+    std::deque<TakenOrder> m_orders;
     QHash<quint64, qsizetype> m_orderAt;       // where each order taken is in m_orders, by key
     std::optional<std::uint64_t> m_lastLookedUp;   // the key orderOf() looked up last
     const OrderFacts* m_lastOrder = nullptr;       // and what it found
