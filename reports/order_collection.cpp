@@ -118,7 +118,7 @@ PrepareStep OrderItemsCollector::prepare(const SelectionValues&, const platform:
     }
     const auto step = m_reading->prepare(
         slice, [this](const startup::ServicoRecord& o) { return takeOrder(o); },
-        [this](std::uint64_t key) { return m_orders.contains(key); });
+        [this](std::uint64_t key) { return m_orderAt.contains(key); });
     m_ordersRead = m_reading->ordersRead();
     switch (step) {
     case OrderItemsReading::Step::Working:
@@ -160,7 +160,7 @@ PrepareStep OrderItemsCollector::readingFailed()
 // deliverers in range.
 PrepareStep OrderItemsCollector::startOrders()
 {
-    m_orders.clear();
+    forgetOrders();
     m_ordersRead = 0;
     m_itemsRead = 0;
     m_ended = m_selection.selectsNothing;
@@ -210,19 +210,20 @@ bool OrderItemsCollector::takeOrder(const startup::ServicoRecord& o)
         return false;
     if (!m_client.isEmpty() && foldedName(o.nomeCliente) != m_client)
         return false;
-    OrderFacts facts{o.codigoCliente, sharedText(o.nomeCliente), o.dataLancamento.value,
+    OrderFacts facts{o.codigoCliente, o.nomeCliente, o.dataLancamento.value,
                      o.dataEntrega.value, QString()};
     if (m_selection.keepRemarks)
         facts.remarks = o.obs.left(RemarksLength);
-    m_orders.emplace(orderKey(o.codigoEntregador, o.numeroServico.raw()), std::move(facts));
+    const std::uint64_t key = orderKey(o.codigoEntregador, o.numeroServico.raw());
+    m_orderAt.insert(key, qsizetype(m_orders.size()));
+    m_orders.push_back({key, std::move(facts)});
     return true;
 }
 
 void OrderItemsCollector::close()
 {
     m_reading.reset();
-    m_orders.clear();
-    m_texts.clear();
+    forgetOrders();
     m_current = nullptr;
     m_prepared = false;
     if (!m_open)
@@ -238,21 +239,9 @@ std::int64_t OrderItemsCollector::recordsToProcess()
     return m_reading ? m_reading->itemsSpan() : 0;
 }
 
-// Client names repeat from order to order: the rows share one copy of each name instead of
-// holding a copy per row (the item names come shared from the item reading).
-QString OrderItemsCollector::sharedText(const QString& text)
-{
-    constexpr qsizetype MostNames = 50'000;
-    if (const auto it = m_texts.constFind(text); it != m_texts.cend())
-        return *it;
-    if (m_texts.size() < MostNames)
-        m_texts.insert(text);
-    return text;
-}
-
 const startup::ItensRecord& OrderItemsCollector::item() const
 {
-    return m_item;
+    return m_reading->item();
 }
 
 // The items of the part of the file that holds those of the orders taken, in file order; the
@@ -260,7 +249,7 @@ const startup::ItensRecord& OrderItemsCollector::item() const
 CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetched)
 {
     while (!m_ended && m_reading) {
-        const auto read = m_reading->next(m_item);
+        const auto read = m_reading->next();
         if (read != OrderItemsReading::ItemStep::Item) {
             m_ended = true;
             if (read == OrderItemsReading::ItemStep::End)
@@ -271,18 +260,48 @@ CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetc
         }
         ++fetched;
         ++m_itemsRead;
-        const startup::ItensRecord& i = m_item;
+        const startup::ItensRecord& i = m_reading->item();
         if (i.codigoEntregador == 0)
             continue;
-        const auto it = m_orders.find(orderKey(i.codigoEntregador, i.numeroServico.raw()));
-        if (it == m_orders.end())
+        const OrderFacts* order = orderOf(orderKey(i.codigoEntregador, i.numeroServico.raw()));
+        if (!order)
             continue;
         if (m_selection.acceptItem && !m_selection.acceptItem(i))
             continue;
-        m_current = &it->second;
+        m_current = order;
         return CollectStep::Accepted;
     }
     return CollectStep::End;
+}
+
+// The order taken of that key, or nullptr. An order's items are written together, and orders
+// one after the other, as they were entered: the item read is most often of the order of the
+// item before it, or else of the order read after that one. Only other items are looked up.
+const OrderFacts* OrderItemsCollector::orderOf(std::uint64_t key)
+{
+    if (m_lastLookedUp && *m_lastLookedUp == key)
+        return m_lastOrder;
+    m_lastLookedUp = key;
+    const auto next = std::size_t(m_lastFound + 1);
+    if (next < m_orders.size() && m_orders[next].key == key) {
+        m_lastFound = qsizetype(next);
+    } else if (const auto it = m_orderAt.constFind(key); it != m_orderAt.cend()) {
+        m_lastFound = *it;
+    } else {
+        m_lastOrder = nullptr;
+        return nullptr;
+    }
+    m_lastOrder = &m_orders[std::size_t(m_lastFound)].facts;
+    return m_lastOrder;
+}
+
+void OrderItemsCollector::forgetOrders()
+{
+    std::deque<TakenOrder>().swap(m_orders);
+    m_orderAt.clear();
+    m_lastLookedUp.reset();
+    m_lastOrder = nullptr;
+    m_lastFound = -1;
 }
 
 bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
@@ -290,7 +309,8 @@ bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
     // Room for the rows to come at once, instead of moving every row each time the queue grows.
     if (rows.isEmpty())
         rows.reserve(std::size_t(m_reading->itemsExpected()));
-    // The names come shared from the reading; the client's name from the order.
+    // The names come shared from the reading; the client's name from the order, one copy for
+    // all its items.
     rows.append(toSlots(itemRow(item(), facts())));
     return true;
 }

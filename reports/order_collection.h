@@ -16,15 +16,15 @@
 #include "platform/tables/table.h"
 #include "startup/tables/itens.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace shell {
@@ -126,27 +126,31 @@ protected:
     // The current item and what its order gave.
     const startup::ItensRecord& item() const;
     const OrderFacts& facts() const { return *m_current; }
-    // `text`, or an equal text already held by the rows of this run (one copy for all).
-    QString sharedText(const QString& text);
-
 
 private:
     shell::reporting::PrepareStep startOrders();
     bool takeOrder(const startup::ServicoRecord& o);
+    const OrderFacts* orderOf(std::uint64_t key);
+    void forgetOrders();
     shell::reporting::PrepareStep readingFailed();
 
-    struct KeyHash {
-        std::size_t operator()(std::uint64_t key) const { return std::hash<std::uint64_t>()(key); }
-    };
     shell::ProcedureContext& m_context;
     OrderItemsSelection m_selection;
     platform::tables::TableInstance* m_servico = nullptr;
     platform::tables::TableInstance* m_itens = nullptr;
-    std::unordered_map<std::uint64_t, OrderFacts, KeyHash> m_orders;
+    struct TakenOrder {
+        std::uint64_t key = 0;   // orderKey()
+        OrderFacts facts;
+    };
+    // The orders taken, in the order they were read. A deque grows without moving the orders
+    // already read: a step of the reading never copies the whole of a long period's orders.
+    std::deque<TakenOrder> m_orders;
+    QHash<quint64, qsizetype> m_orderAt;       // where each order taken is in m_orders, by key
+    std::optional<std::uint64_t> m_lastLookedUp;   // the key orderOf() looked up last
+    const OrderFacts* m_lastOrder = nullptr;       // and what it found
+    qsizetype m_lastFound = -1;                    // where orderOf() found an order last
     std::unique_ptr<OrderItemsReading> m_reading;   // the orders, then the part of the item file
     QString m_client;                               // the client's name folded, when one is chosen
-    startup::ItensRecord m_item;               // the item just read
-    QSet<QString> m_texts;
     const OrderFacts* m_current = nullptr;
     std::int64_t m_ordersRead = 0;
     std::int64_t m_itemsRead = 0;

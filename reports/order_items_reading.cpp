@@ -31,8 +31,9 @@ constexpr std::int64_t OrdersInWindow = 48;
 const QString ServicoName = QStringLiteral("SERVICO");
 const QString ItensName = QStringLiteral("ITENS");
 const QString ItemKey = QStringLiteral("CHAVE_01");
-const QStringList ItemKeyFields{QStringLiteral("CODIGOENTREGADOR"),
-                                QStringLiteral("NUMEROSERVICO")};
+const QString OrderKey = QStringLiteral("CHAVE_06");
+// The fields of the item key and of the order key alike: deliverer and order number.
+const QStringList KeyFields{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
 
 } // namespace
 
@@ -192,6 +193,7 @@ OrderItemsReading::Step OrderItemsReading::readOrders(const platform::TimeSlice&
     m_phase = Phase::Places;
     m_range = m_ranges.cbegin();
     m_rangesDone = 0;
+    m_entryByEntry = false;
     m_windowLow = m_range->second.low;
     return Step::Ready;
 }
@@ -222,19 +224,34 @@ int OrderItemsReading::preparedPercent() const
     return int(std::min<std::int64_t>(100, done * 100 / whole)) * share / 100;
 }
 
-// The item entries of each deliverer's number range, through the item key's fields alone:
-// where the items of the orders taken lie, until the slice is over (Working) or every range is
-// read (Ready).
+// Where the items of the orders taken lie, deliverer by deliverer, until the slice is over
+// (Working) or every deliverer's range is placed (Ready). When every order of a deliverer's
+// range of numbers was taken, SQLite finds where the range's items lie over the item key alone,
+// without handing out an entry. Otherwise the range's item entries are read one by one, each
+// kept only when its order was taken, so that the items of orders left out (of other days or
+// clients) never widen the part of the file read.
 OrderItemsReading::Step OrderItemsReading::placeItems(const platform::TimeSlice& slice,
                                                       const Taken& taken)
 {
     tables::ViewRow row;
     const auto& decl = m_itens->decl();
-    const auto delivererField = std::size_t(decl.fieldIndex(ItemKeyFields[0]));
-    const auto numberField = std::size_t(decl.fieldIndex(ItemKeyFields[1]));
+    const auto delivererField = std::size_t(decl.fieldIndex(KeyFields[0]));
+    const auto numberField = std::size_t(decl.fieldIndex(KeyFields[1]));
     for (int n = 0; m_range != m_ranges.cend(); ++n) {
         if (n > 0 && n % EntriesBetweenLooks == 0 && slice.over())
             return Step::Working;
+        if (!m_placeView && !m_entryByEntry) {
+            bool placed = false;
+            if (const Step step = placeWholeRange(placed); step != Step::Working)
+                return step;
+            if (placed) {
+                nextRange();
+                if (m_range != m_ranges.cend() && slice.over())
+                    return Step::Working;
+                continue;
+            }
+            m_entryByEntry = true;
+        }
         if (!m_placeView) {
             // A window of the range's numbers holding about OrdersInWindow of its orders: a
             // reading of one deliverer's entries goes on from where it stopped only by reading
@@ -243,13 +260,9 @@ OrderItemsReading::Step OrderItemsReading::placeItems(const platform::TimeSlice&
             const std::int64_t width = std::max<std::int64_t>(
                 1, (r.high - r.low + 1) * OrdersInWindow / std::max<std::int64_t>(1, r.orders));
             m_windowHigh = std::min(r.high, m_windowLow + width - 1);
-            std::vector<tables::Condition> conditions = m_itemsSpec.conditions;
-            conditions.push_back({ItemKeyFields[0], tables::CompareOp::Equal,
-                                  std::int64_t(m_range->first)});
-            conditions.push_back({ItemKeyFields[1], tables::CompareOp::GreaterEqual, m_windowLow});
-            conditions.push_back({ItemKeyFields[1], tables::CompareOp::LessEqual, m_windowHigh});
-            m_placeView = std::make_unique<tables::View>(*m_itens, ItemKey, conditions);
-            m_placeView->readOnly(ItemKeyFields);
+            m_placeView = std::make_unique<tables::View>(
+                *m_itens, ItemKey, itemEntries(m_range->first, m_windowLow, m_windowHigh));
+            m_placeView->readOnly(KeyFields);
             if (!m_placeView->status())
                 return failed(ItensName, m_placeView->status(), true);
             m_placeView->expectRows(ReadAhead);
@@ -264,20 +277,73 @@ OrderItemsReading::Step OrderItemsReading::placeItems(const platform::TimeSlice&
                 m_windowLow = m_windowHigh + 1;
                 continue;
             }
-            if (++m_range != m_ranges.cend())
-                m_windowLow = m_range->second.low;
-            ++m_rangesDone;
+            nextRange();
             continue;
         }
         const auto deliverer = std::int32_t(tables::asInt(row.values[delivererField]));
         if (!taken(orderKey(deliverer, tables::asInt(row.values[numberField]))))
             continue;
-        const std::int64_t at = row.position.record;
-        if (m_itemsTaken++ == 0 || at < m_firstItem)
-            m_firstItem = at;
-        m_lastItem = std::max(m_lastItem, at);
+        placeItem(row.position.record, row.position.record, 1);
     }
     return Step::Ready;
+}
+
+// The conditions on the item key's entries of one deliverer numbered `low` to `high`.
+std::vector<tables::Condition> OrderItemsReading::itemEntries(std::int32_t deliverer,
+                                                              std::int64_t low,
+                                                              std::int64_t high) const
+{
+    std::vector<tables::Condition> conditions = m_itemsSpec.conditions;
+    conditions.push_back({KeyFields[0], tables::CompareOp::Equal, std::int64_t(deliverer)});
+    conditions.push_back({KeyFields[1], tables::CompareOp::GreaterEqual, low});
+    conditions.push_back({KeyFields[1], tables::CompareOp::LessEqual, high});
+    return conditions;
+}
+
+// When the orders of the current deliverer numbered from the lowest taken to the highest are
+// all taken, places their items at once (`placed`): SQLite counts the orders through the
+// order key, and finds the first and last position of the range's items and their number
+// through the item key, each without handing a row out. Working when the range is placed or
+// must be read entry by entry.
+OrderItemsReading::Step OrderItemsReading::placeWholeRange(bool& placed)
+{
+    const NumberRange& r = m_range->second;
+    tables::View orders(m_servico, OrderKey,
+                        {{KeyFields[0], tables::CompareOp::Equal, std::int64_t(m_range->first)},
+                         {KeyFields[1], tables::CompareOp::GreaterEqual, r.low},
+                         {KeyFields[1], tables::CompareOp::LessEqual, r.high}});
+    tables::Status status = orders.status();
+    const std::int64_t stored = status ? orders.records(&status) : 0;
+    if (!status)
+        return failed(ServicoName, status, !orders.status());
+    placed = stored == r.orders;
+    if (!placed)
+        return Step::Working;
+    tables::View items(*m_itens, ItemKey, itemEntries(m_range->first, r.low, r.high));
+    status = items.status();
+    const tables::View::Positions at = status ? items.positions(&status) : tables::View::Positions{};
+    if (!status)
+        return failed(ItensName, status, !items.status());
+    if (at.rows > 0)
+        placeItem(at.first, at.last, at.rows);
+    return Step::Working;
+}
+
+// `rows` items of the orders taken lie from `first` to `last` in the item file.
+void OrderItemsReading::placeItem(std::int64_t first, std::int64_t last, std::int64_t rows)
+{
+    if (m_itemsTaken == 0 || first < m_firstItem)
+        m_firstItem = first;
+    m_lastItem = std::max(m_lastItem, last);
+    m_itemsTaken += rows;
+}
+
+void OrderItemsReading::nextRange()
+{
+    m_entryByEntry = false;
+    if (++m_range != m_ranges.cend())
+        m_windowLow = m_range->second.low;
+    ++m_rangesDone;
 }
 
 // The part of the item file that holds the items of the orders taken, read in file order.
@@ -308,16 +374,15 @@ std::int64_t OrderItemsReading::itemsSpan() const
     return m_itemsTaken > 0 ? std::max<std::int64_t>(0, m_lastItem - m_firstItem + 1) : 0;
 }
 
-// The items of the part of the file that holds those of the orders taken, in file order; the
-// reading ends past the last of them.
-OrderItemsReading::ItemStep OrderItemsReading::next(startup::ItensRecord& item)
+// The items of the part of the file that holds those of the orders taken, in file order, each
+// read straight into the item table's record; the reading ends past the last of them.
+OrderItemsReading::ItemStep OrderItemsReading::next()
 {
     if (m_ended || m_phase != Phase::Ready)
         return ItemStep::End;
     if (m_itemsSpec.lookUpEachOrder)
-        return lookUp(item);
-    tables::ViewRow row;
-    const tables::Status status = m_view->next(row);
+        return lookUp();
+    const tables::Status status = m_view->next();
     if (!status) {
         m_ended = true;
         if (status.is(tables::Code::RecordNotAvailable))
@@ -325,20 +390,25 @@ OrderItemsReading::ItemStep OrderItemsReading::next(startup::ItensRecord& item)
         failed(ItensName, status, false);
         return ItemStep::Failed;
     }
-    if (row.position.record > m_lastItem) {
+    const std::int64_t at = m_view->lastRecord();
+    if (at > m_lastItem) {
         m_ended = true;
         return ItemStep::End;
     }
-    m_itemsDone = row.position.record - m_firstItem + 1;
+    m_itemsDone = at - m_firstItem + 1;
     ++m_itemsRead;
-    startup::itensTable().fromRecord(row.values, item);
     return ItemStep::Item;
 }
 
-// The items of the orders taken, order by order through the item key.
-OrderItemsReading::ItemStep OrderItemsReading::lookUp(startup::ItensRecord& item)
+const startup::ItensRecord& OrderItemsReading::item() const
 {
-    const auto& itens = static_cast<tables::Table<startup::ItensRecord>&>(*m_itens);
+    return static_cast<const tables::Table<startup::ItensRecord>&>(*m_itens).rec;
+}
+
+// The items of the orders taken, order by order through the item key.
+OrderItemsReading::ItemStep OrderItemsReading::lookUp()
+{
+    const startup::ItensRecord& read = item();
     for (;;) {
         if (!m_inOrder) {
             if (m_lookup >= m_lookups.size()) {
@@ -361,13 +431,11 @@ OrderItemsReading::ItemStep OrderItemsReading::lookUp(startup::ItensRecord& item
             failed(ItensName, status, false);
             return ItemStep::Failed;
         }
-        if (!status
-            || orderKey(itens.rec.codigoEntregador, itens.rec.numeroServico.raw()) != m_looking) {
+        if (!status || orderKey(read.codigoEntregador, read.numeroServico.raw()) != m_looking) {
             m_inOrder = false;
             continue;
         }
         ++m_itemsRead;
-        item = itens.rec;
         return ItemStep::Item;
     }
 }

@@ -2,9 +2,11 @@
 // The reading the collected reports and the grids share: the orders a report takes, then the
 // items of those orders. The orders are read through the key the report gives (those of a
 // period through the entry date's key, so only the period's are read), a slice of time at a
-// time. Then the item key's entries alone tell where in the item file the items of the orders
-// taken lie (deliverer by deliverer, from the lowest order number taken to the highest), and
-// that part of the item file is read in file order. An order's items are written with it, so a
+// time. Then the item key alone tells where in the item file the items of the orders taken lie
+// (deliverer by deliverer, from the lowest order number taken to the highest: SQLite finds it
+// over the key's index when every order of those numbers was taken, else the entries are read
+// one by one and those of orders taken kept), and that part of the item file is read in file
+// order, straight into the item table's record. An order's items are written with it, so a
 // period's items lie together: the work grows with the selection, not with the shop's history.
 // Orders that are a quarter of the order file or more have their items all over it: the whole
 // item file is read then, without looking for them. The few orders of one client may instead
@@ -109,8 +111,10 @@ public:
     // The items read, whatever their order.
     std::int64_t itemsRead() const { return m_itemsRead; }
 
-    // The next item of the part read, into `item`; End past the last.
-    ItemStep next(startup::ItensRecord& item);
+    // The next item of the part read (then item()); End past the last.
+    ItemStep next();
+    // The item just read: the item table's record, as read (only the fields asked for).
+    const startup::ItensRecord& item() const;
     // Ends the reading: the views are closed, the orders' places forgotten.
     void close();
 
@@ -119,9 +123,14 @@ private:
     Step start();
     Step readOrders(const platform::TimeSlice& slice, const TakeOrder& take);
     Step placeItems(const platform::TimeSlice& slice, const Taken& taken);
+    Step placeWholeRange(bool& placed);
+    std::vector<platform::tables::Condition> itemEntries(std::int32_t deliverer, std::int64_t low,
+                                                         std::int64_t high) const;
+    void placeItem(std::int64_t first, std::int64_t last, std::int64_t rows);
+    void nextRange();
     Step openItems();
     Step failed(const QString& table, const platform::tables::Status& status, bool opening);
-    ItemStep lookUp(startup::ItensRecord& item);
+    ItemStep lookUp();
 
     struct NumberRange {
         std::int64_t low = 0;
@@ -140,6 +149,7 @@ private:
     std::map<std::int32_t, NumberRange> m_ranges;
     std::map<std::int32_t, NumberRange>::const_iterator m_range;
     std::size_t m_rangesDone = 0;
+    bool m_entryByEntry = false;    // the current range's item entries are read one by one
     std::int64_t m_windowLow = 0;   // the numbers of the range the item entries are read from
     std::int64_t m_windowHigh = 0;
     std::vector<std::uint64_t> m_lookups;   // the orders taken, in the order they were read

@@ -253,10 +253,10 @@ struct TableInstance::StoredRows {
         }
         textBytes = 0;
     }
-    StoredRow row(std::size_t i) const
+    StoredRow row(std::size_t i, SharedTexts* texts = nullptr) const
     {
         const Chunk& c = chunks[i / kChunkRows];
-        return StoredRow(c.cells.data() + (i % kChunkRows) * fields, c.bytes.data());
+        return StoredRow(c.cells.data() + (i % kChunkRows) * fields, c.bytes.data(), texts);
     }
     // `columns`: the statement's column of each field, -1 for a field not read (it stays 0 or
     // empty); empty: every field in its place after the position and version.
@@ -298,25 +298,36 @@ struct TableInstance::StoredRows {
 };
 
 // The texts a view shares: one copy of each distinct text of its fields, by the bytes stored.
-struct TableInstance::TextPool {
+class SharedTexts {
+public:
     static constexpr std::size_t kMostTexts = 50'000;
+    explicit SharedTexts(std::vector<bool> fields) : m_shared(std::move(fields)) {}
+
+    QString take(std::size_t field, std::string_view bytes)
+    {
+        if (field >= m_shared.size() || !m_shared[field])
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (const auto it = m_texts.find(bytes); it != m_texts.end())
+            return it->second;
+        QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (m_texts.size() < kMostTexts)
+            m_texts.emplace(std::string(bytes), text);
+        return text;
+    }
+
+private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    std::vector<bool> shared;   // per field
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts;
-
-    QString take(std::string_view bytes)
-    {
-        if (const auto it = texts.find(bytes); it != texts.end())
-            return it->second;
-        QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        if (texts.size() < kMostTexts)
-            texts.emplace(std::string(bytes), text);
-        return text;
-    }
+    std::vector<bool> m_shared;   // per field
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
 };
+
+QString StoredRow::sharedText(std::size_t field) const
+{
+    return m_texts->take(field, textBytes(field));
+}
 
 // An order of a declared key: its fields, their collation and the empty-value rule.
 struct TableInstance::KeyOrder {
@@ -368,8 +379,8 @@ struct TableInstance::Cursor {
     // not read). Empty: every field.
     std::string selectList;
     std::vector<int> columns;
-    // The texts shared between the rows handed out; none: a copy in each row.
-    std::shared_ptr<TextPool> texts;
+    // The texts shared between the rows read; none: a copy in each row.
+    std::shared_ptr<SharedTexts> texts;
 
     void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
                   std::vector<bool> desc,
@@ -730,6 +741,7 @@ Status TableInstance::open(int mode)
 {
     if (isOpen())
         return Status::error(Code::AlreadyOpen, m_decl.label);
+    m_sortingPlans.clear();
     if (!keysResolve(m_decl))
         return Status::error(Code::LayoutMismatch, QStringLiteral("declaração inválida"));
     m_path = filePath();
@@ -799,6 +811,7 @@ void TableInstance::close()
         m_set.releaseConnection(m_path);
     m_lock.reset();
     m_cursor->restart();
+    m_sortingPlans.clear();
     m_record = 0;
     m_version = 0;
     m_watched = false;
@@ -1020,6 +1033,7 @@ Status TableInstance::createFile(bool replace, QString* setAside)
         if (!c)
             return open(OpenMode::Shared);
         (void)c->exec("DROP TABLE IF EXISTS layout; DROP TABLE IF EXISTS rec;");
+        m_sortingPlans.clear();
         return fillNew(c);
     }
     const QString path = filePath();
@@ -1114,6 +1128,7 @@ Status TableInstance::buildKeys()
     auto own = Connection::open(path, false, m_set.statementWait(), s);
     if (!own)
         return s;
+    m_sortingPlans.clear();
     const std::string sql =
         "BEGIN IMMEDIATE;" + rebuildKeysSql(m_decl, "main") + "REINDEX; COMMIT;";
     if (s = own->exec(sql); !s) {
@@ -1300,6 +1315,19 @@ Position TableInstance::positionInKey(const QString& key) const
     return p;
 }
 
+// SQLite's plan of a statement of the file depends only on the statement and the file's keys,
+// which change only through this instance while the file is open: each plan is asked once, not
+// again for every view that reads in the same way (a report's views over one stretch of a key
+// each, a browse's view made again at each look).
+bool TableInstance::sortsInPlan(sqlite3* db, const std::string& sql)
+{
+    if (const auto it = m_sortingPlans.find(sql); it != m_sortingPlans.end())
+        return it->second;
+    const bool sorts = sortsEveryRow(db, sql);
+    m_sortingPlans.emplace(sql, sorts);
+    return sorts;
+}
+
 Status TableInstance::fetchBatch(Cursor& c, int direction)
 {
     std::string schema;
@@ -1345,7 +1373,7 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
             sql += columnExpr(m_decl, c.fields[i], c.collation[i]) + (up ? " ASC, " : " DESC, ");
         }
         sql += direction > 0 ? "_pos ASC" : "_pos DESC";
-        batch.sorts = !c.fields.empty() && sortsEveryRow(cn->db(), sql);
+        batch.sorts = !c.fields.empty() && sortsInPlan(cn->db(), sql);
         if (!batch.sorts)
             sql += " LIMIT " + std::to_string(c.batchSize);
     }
@@ -1398,7 +1426,7 @@ Status TableInstance::readInto(Cursor& c, int direction,
                 return Status::error(Code::RecordNotAvailable);
         }
         const std::size_t i = c.next++;
-        const StoredRow row = c.batch.row(i);
+        const StoredRow row = c.batch.row(i, c.texts.get());
         c.at = Cursor::At::Record;
         c.inclusive = false;
         c.record = c.batch.records[i];
@@ -1410,7 +1438,7 @@ Status TableInstance::readInto(Cursor& c, int direction,
             return Status::ok();
         }
         Record& values = out ? out->values : m_scratch;
-        decodeRow(row, values, c.texts.get());
+        decodeRow(row, values, c.columns);
         if (accepts && !accepts(values))
             continue;
         if (!out) {
@@ -1555,14 +1583,35 @@ Status TableInstance::checkStored(const StoredRow& row) const
     return Status::ok();
 }
 
-void TableInstance::decodeRow(const StoredRow& row, Record& out, TextPool* texts) const
+namespace {
+
+// Whether `v` holds the value of a field that was not read: 0, or an empty text or bytes.
+bool isUnreadValue(const Value& v, const FieldDef& f)
+{
+    if (f.isText()) {
+        const auto* t = std::get_if<QString>(&v);
+        return t && t->isEmpty();
+    }
+    if (f.isBytes()) {
+        const auto* b = std::get_if<QByteArray>(&v);
+        return b && b->isEmpty();
+    }
+    const auto* n = std::get_if<std::int64_t>(&v);
+    return n && *n == 0;
+}
+
+} // namespace
+
+void TableInstance::decodeRow(const StoredRow& row, Record& out,
+                              const std::vector<int>& columns) const
 {
     out.resize(m_decl.fields.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (texts && texts->shared[i])
-            out[i] = texts->take(row.textBytes(i));
-        else
-            out[i] = cellValue(row, i, m_decl.fields[i]);
+        const FieldDef& f = m_decl.fields[i];
+        // A row read again and again into one record: its fields not read stay as they are.
+        if (!columns.empty() && columns[i] < 0 && isUnreadValue(out[i], f))
+            continue;
+        out[i] = cellValue(row, i, f);
     }
 }
 
@@ -1749,6 +1798,7 @@ Status TableInstance::stepWrite(Connection* cn, const std::string& sql, const Re
 
 void TableInstance::onRollback()
 {
+    m_sortingPlans.clear();   // the keys a rollback brought back
     if (m_txnMemo) {
         m_record = m_txnMemo->first;
         m_version = m_txnMemo->second;
@@ -2101,8 +2151,7 @@ void View::shareTexts(const QStringList& fields)
     if (!m_status)
         return;
     const TableDecl& d = m_table.decl();
-    auto texts = std::make_shared<TableInstance::TextPool>();
-    texts->shared.assign(d.fields.size(), false);
+    std::vector<bool> shared(d.fields.size(), false);
     for (const QString& name : fields) {
         const int i = d.fieldIndex(name);
         if (i < 0 || !d.fields[static_cast<std::size_t>(i)].isText()) {
@@ -2110,9 +2159,9 @@ void View::shareTexts(const QStringList& fields)
                                      QStringLiteral("campo de texto desconhecido: %1").arg(name));
             return;
         }
-        texts->shared[static_cast<std::size_t>(i)] = true;
+        shared[static_cast<std::size_t>(i)] = true;
     }
-    m_cursor->texts = std::move(texts);
+    m_cursor->texts = std::make_shared<SharedTexts>(std::move(shared));
 }
 
 Status View::next()
@@ -2135,42 +2184,82 @@ Status View::previous(ViewRow& row)
     return m_status ? m_table.readInto(*m_cursor, -1, m_predicate, &row) : m_status;
 }
 
+std::int64_t View::lastRecord() const
+{
+    return m_cursor->record;
+}
+
+// The statement "SELECT <what> FROM ..." over the view's rows as SQLite filters them (the
+// filter and the key's empty-value rule), on the table's connection; nullptr and `status` set
+// when the table is not open or the statement cannot be made.
+sqlite3_stmt* View::summary(const std::string& what, detail::Connection*& cn, Status& status)
+{
+    if (status = m_table.ensureOpen(); !status)
+        return nullptr;
+    std::string schema;
+    cn = m_table.conn(schema);
+    std::string sql = "SELECT " + what + m_table.statements(schema).fromRows;
+    if (!m_cursor->partial.empty())
+        sql += " AND " + m_cursor->partial;
+    if (!m_cursor->filter.empty())
+        sql += " AND " + m_cursor->filter;
+    return cn->statement(sql, m_cursor->filterParams, status);
+}
+
 std::int64_t View::records(Status* status)
 {
     // Without a predicate SQLite counts the rows the filter and the key's empty-value rule let
     // through.
     if (m_status && !m_predicate) {
-        if (auto s = m_table.ensureOpen(); !s) {
-            if (status)
-                *status = s;
-            return 0;
-        }
-        std::string schema;
-        Connection* cn = m_table.conn(schema);
-        std::string sql = m_table.statements(schema).count + " WHERE 1";
-        if (!m_cursor->partial.empty())
-            sql += " AND " + m_cursor->partial;
-        if (!m_cursor->filter.empty())
-            sql += " AND " + m_cursor->filter;
         Status s;
-        sqlite3_stmt* st = cn->statement(sql, m_cursor->filterParams, s);
+        Connection* cn = nullptr;
+        sqlite3_stmt* st = summary("count(*)", cn, s);
         const std::int64_t n = countRows(cn, st, s);
         if (status)
             *status = s;
         return n;
     }
     // A view with a predicate is counted by walking it; only small views are counted this way.
+    return walk(status).rows;
+}
+
+// Walks a copy of the view's reading from its start: the rows' positions and their number.
+View::Positions View::walk(Status* status)
+{
     auto kept = std::make_unique<TableInstance::Cursor>(*m_cursor);
     set();
-    std::int64_t n = 0;
+    Positions p;
     Status s;
     ViewRow row;
-    while ((s = next(row)))
-        ++n;
+    while ((s = next(row))) {
+        p.first = p.rows == 0 ? row.position.record : std::min(p.first, row.position.record);
+        p.last = std::max(p.last, row.position.record);
+        ++p.rows;
+    }
     m_cursor = std::move(kept);
     if (status)
         *status = s.is(Code::RecordNotAvailable) ? Status::ok() : s;
-    return n;
+    return p;
+}
+
+View::Positions View::positions(Status* status)
+{
+    if (!m_status || m_predicate)
+        return walk(status);
+    Status s;
+    Connection* cn = nullptr;
+    Positions p;
+    if (sqlite3_stmt* st = summary("min(_pos), max(_pos), count(*)", cn, s)) {
+        detail::StatementReset reset(st);
+        if (const int rc = sqlite3_step(st); rc != SQLITE_ROW) {
+            s = cn->fail(rc);
+        } else if (const std::int64_t rows = sqlite3_column_int64(st, 2); rows > 0) {
+            p = {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), rows};
+        }
+    }
+    if (status)
+        *status = s;
+    return p;
 }
 
 Status View::put()
@@ -2504,6 +2593,7 @@ void TableSet::rollback()
 Status TableInstance::suspendKeys()
 {
     return inTransactionOnly([this](Connection& c, const std::string& schema) {
+        m_sortingPlans.clear();
         std::string sql;
         for (const auto& k : m_decl.keys)
             if (!k.isDynamic())
@@ -2515,6 +2605,7 @@ Status TableInstance::suspendKeys()
 Status TableInstance::restoreKeys()
 {
     return inTransactionOnly([this](Connection& c, const std::string& schema) {
+        m_sortingPlans.clear();
         return c.exec(rebuildKeysSql(m_decl, schema));
     });
 }

@@ -16,7 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform::tables {
 
@@ -63,8 +67,13 @@ struct Condition {
     Collation collation = Collation::Upper; // how a text field compares with the value
 };
 
+// The texts a view shares (View::shareTexts): one copy of each distinct text of its fields.
+class SharedTexts;
+
 // A row as SQLite handed it over (numbers, UTF-8 text, bytes), kept until a reader takes it:
 // each field is then decoded once, straight into the record or the record struct that holds it.
+// A row of a view that shares texts gives the shared copy of those fields' texts, whichever
+// reader takes it.
 class StoredRow {
 public:
     struct Cell {
@@ -72,10 +81,15 @@ public:
         std::size_t offset = 0;   // text and bytes: where they start in the bytes of the rows
         int size = 0;
     };
-    StoredRow(const Cell* cells, const char* bytes) : m_cells(cells), m_bytes(bytes) {}
+    StoredRow(const Cell* cells, const char* bytes, SharedTexts* texts = nullptr)
+        : m_cells(cells), m_bytes(bytes), m_texts(texts)
+    {
+    }
     std::int64_t number(std::size_t field) const { return m_cells[field].number; }
     QString text(std::size_t field) const
     {
+        if (m_texts)
+            return sharedText(field);
         return QString::fromUtf8(m_bytes + m_cells[field].offset, m_cells[field].size);
     }
     // The UTF-8 bytes of a text field, valid while the row is.
@@ -90,8 +104,11 @@ public:
     }
 
 private:
+    QString sharedText(std::size_t field) const;
+
     const Cell* m_cells;
     const char* m_bytes;
+    SharedTexts* m_texts;
 };
 
 // A row a view hands out without touching the table's buffer: its fields and its place in the
@@ -254,7 +271,6 @@ private:
     friend class JoinView;
     struct Cursor;
     struct StoredRows;
-    struct TextPool;
     struct Statements;
     struct KeyOrder;
 
@@ -273,13 +289,17 @@ private:
     Status readInto(Cursor& c, int direction, const std::function<bool(const Record&)>& accepts,
                     ViewRow* out);
     Status fetchBatch(Cursor& c, int direction);
+    // Whether SQLite sorts every row `sql` reads (no index gives its order), asked once per
+    // statement while the file is open.
+    bool sortsInPlan(sqlite3* db, const std::string& sql);
     // Reads the stored row at a position into m_single.
     Status readSingle(std::int64_t record);
     Status readStored(std::int64_t record, Record& out);
     // 36 when a stored number does not fit its field.
     Status checkStored(const StoredRow& row) const;
-    // With `texts`, the texts of the fields it shares are taken from it.
-    void decodeRow(const StoredRow& row, Record& out, TextPool* texts = nullptr) const;
+    // `columns`: the cursor's fields read (see Cursor::columns; empty: every field). A field not
+    // read is left empty or 0, and set so only when it holds something else.
+    void decodeRow(const StoredRow& row, Record& out, const std::vector<int>& columns = {}) const;
     // Makes a row just read the current one, watched when the read asked for it.
     void makeCurrent(std::int64_t record, std::int64_t version, const StoredRow& row);
     void makeCurrent(const Cursor& c, std::size_t i, const StoredRow& row);
@@ -343,6 +363,7 @@ private:
     std::vector<KeyOrder> m_keyOrders;                      // by declared key
     std::vector<std::pair<std::int64_t, std::int64_t>> m_limits;  // numbers' range, by field
     std::map<std::string, std::unique_ptr<Statements>> m_statements;   // by schema
+    std::unordered_map<std::string, bool> m_sortingPlans;   // sortsInPlan()'s answers, by statement
     std::unique_ptr<StoredRows> m_single;                   // a row read by position or key
     Record m_scratch;                                       // a row a view's filter tests
     // What the current record was before the first write of an open transaction.
@@ -376,10 +397,11 @@ public:
     // write back: put() and remove() after it find no current record, and its change version is
     // not read. A name the table lacks shows in status().
     void readOnly(const QStringList& fields);
-    // The texts of `fields` in the rows handed out (next(ViewRow&), previous(ViewRow&) and the
-    // predicate's) come as one shared copy per distinct text, up to some tens of thousands of
-    // them, instead of a new copy in every row: for a long reading of names that repeat from
-    // row to row. A name the table lacks, or a field that is not text, shows in status().
+    // The texts of `fields` in the rows read (into the table's buffer, into the rows handed out
+    // and the predicate's) come as one shared copy per distinct text, up to some tens of
+    // thousands of them, instead of a new copy in every row: for a long reading of names that
+    // repeat from row to row. A name the table lacks, or a field that is not text, shows in
+    // status().
     void shareTexts(const QStringList& fields);
     // Read the next (previous) row into the table's buffer as its current record.
     Status next();
@@ -387,12 +409,29 @@ public:
     // Read the next (previous) row into `row` only: the table's buffer and current record stay.
     Status next(ViewRow& row);
     Status previous(ViewRow& row);
+    // The file position of the row the view stands on: the row read last, or where resetTo()
+    // placed it (0 at the start). Also after a reading of some fields only, which leaves the
+    // table without a current record.
+    std::int64_t lastRecord() const;
     // Counts the rows; the view's place and the table's buffer stay.
     std::int64_t records(Status* status = nullptr);
+    // Where the rows lie in the file: the lowest and the highest position of a row and how many
+    // rows there are, found by SQLite without handing a row out (by the key's index alone when
+    // the view's order is a key over its fields). No rows: 0, -1 and 0. The view's place and the
+    // table's buffer stay.
+    struct Positions {
+        std::int64_t first = 0;
+        std::int64_t last = -1;
+        std::int64_t rows = 0;
+    };
+    Positions positions(Status* status = nullptr);
     Status put();
     Status remove();
 
 private:
+    sqlite3_stmt* summary(const std::string& what, detail::Connection*& cn, Status& status);
+    Positions walk(Status* status);
+
     TableInstance& m_table;
     std::unique_ptr<TableInstance::Cursor> m_cursor;
     std::function<bool(const Record&)> m_predicate;

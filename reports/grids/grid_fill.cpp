@@ -177,7 +177,6 @@ bool GridFill::start()
                             QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
                             QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL")};
         }
-        m_item = std::make_unique<startup::ItensRecord>();
     }
     m_reading = std::make_unique<OrderItemsReading>(*m_servico, m_itens, std::move(orders),
                                                     std::move(items));
@@ -297,7 +296,7 @@ FillProgress GridFill::progress() const
 // when the items have ended.
 bool GridFill::readItem()
 {
-    const auto read = m_reading->next(*m_item);
+    const auto read = m_reading->next();
     if (read == OrderItemsReading::ItemStep::Failed) {
         fail(readError(QStringLiteral("ITENS"), m_reading->failure().status));
         return false;
@@ -308,7 +307,7 @@ bool GridFill::readItem()
         m_blank = m_pending.cbegin();
         return true;
     }
-    const startup::ItensRecord& item = *m_item;
+    const startup::ItensRecord& item = m_reading->item();
     const auto order = m_pending.find(orderKey(item.codigoEntregador, item.numeroServico.raw()));
     if (order == m_pending.end())
         return true;   // an item of an order outside the selection

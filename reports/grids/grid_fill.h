@@ -179,7 +179,6 @@ private:
     };
     QHash<quint64, PendingOrder> m_pending;
     QHash<quint64, PendingOrder>::const_iterator m_blank;   // the next order the blanks pass sees
-    std::unique_ptr<startup::ItensRecord> m_item;           // the item just read
     QHash<std::int32_t, QString> m_columnKeys;   // by entry day: one shared text per day
     CrosstabModel m_model;
     std::int64_t m_rows = 0;

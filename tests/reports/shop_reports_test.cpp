@@ -521,6 +521,11 @@ TEST_F(ShopReports, intakeReadsOnlyThePeriodsOrdersAndTheirItems)
                                          "10"));
             }
         }
+        // An order of 2027 numbered among March's (1/104), whose item is the file's last.
+        orders.push_back(order(1, 104, 1, QStringLiteral("Maria da Silva"), day(5, 1, 2027), 0,
+                               "20", "0"));
+        items.push_back(item(1, 104, QStringLiteral("Camisa"), QStringLiteral("Algodão"),
+                             QStringLiteral("Branco"), "1", "10"));
         ASSERT_TRUE(test_support::addRows(servico, orders));
         ASSERT_TRUE(test_support::addRows(itens, items));
         servico.close();
@@ -533,7 +538,8 @@ TEST_F(ShopReports, intakeReadsOnlyThePeriodsOrdersAndTheirItems)
     ASSERT_EQ(reports::collectAll(process), shell::reporting::CollectionOutcome::Completed);
     // March's orders: 1/101, 1/102, 1/103, 1/105, 2/101 and 3/200; the part of the item file
     // from the first of their items to the last: their seven and, written among them, the item
-    // of 2/104 (April). The earlier and later years are not read.
+    // of 2/104 (April). The earlier and later years are not read, nor is the item of 1/104,
+    // numbered among March's orders of its deliverer but of another year.
     EXPECT_EQ(collector->ordersRead(), 6);
     EXPECT_EQ(collector->itemsRead(), 8);
     const QStringList after = values(

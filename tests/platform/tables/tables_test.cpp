@@ -834,18 +834,30 @@ TEST_F(Folder, aViewReadingSomeFieldsGivesThoseAndWritesNothingBack)
         View some(pays, c.key, range);
         some.readOnly(c.fields);
         ASSERT_TRUE(some.status());
+        // The same reading into a row that held a whole row before each read.
+        View someRows(pays, c.key, range);
+        someRows.readOnly(c.fields);
         EXPECT_EQ(some.records(), whole.records());
         whole.set();
         some.set();
+        someRows.set();
         int n = 0;
         for (;;) {
             ViewRow full;
             const Status a = whole.next(full);
             const Status b = some.next();
             ASSERT_EQ(bool(a), bool(b));
+            ViewRow reused = full;
+            ASSERT_EQ(bool(someRows.next(reused)), bool(a));
             if (!a)
                 break;
             ++n;
+            EXPECT_EQ(reused.position.record, full.position.record);
+            EXPECT_EQ(asInt(reused.values[0]), c.numberRead ? asInt(full.values[0]) : 0);
+            EXPECT_EQ(asInt(reused.values[1]), c.delivererRead ? asInt(full.values[1]) : 0);
+            EXPECT_EQ(std::get<QString>(reused.values[2]),
+                      c.formRead ? std::get<QString>(full.values[2]) : QString());
+            EXPECT_EQ(asInt(reused.values[3]), c.valueRead ? asInt(full.values[3]) : 0);
             const Payment& p = pays.rec;
             EXPECT_EQ(p.numeroServico.raw(), c.numberRead ? std::get<std::int64_t>(full.values[0]) : 0);
             EXPECT_EQ(p.codigoEntregador, c.delivererRead ? std::get<std::int64_t>(full.values[1]) : 0);
@@ -877,6 +889,66 @@ TEST_F(Folder, aViewReadingSomeFieldsGivesThoseAndWritesNothingBack)
     View unknown(pays, QString());
     unknown.readOnly({"VALORPARCELAS"});
     EXPECT_FALSE(unknown.status());
+}
+
+// Where a view's rows lie in the file comes from SQLite without a row handed out: the lowest and
+// highest position and the number of rows, as walking the view finds them, within a key's
+// range, with the key's empty-value rule, and by walking when the view has a predicate.
+TEST_F(Folder, aViewTellsWhereItsRowsLieWithoutReadingThem)
+{
+    auto& pays = created(paymentTable());
+    std::vector<Payment> written;
+    for (int i = 0; i < 300; ++i) {
+        // Deliverer 0 and order 0 every 25 rows: out of the key's rows.
+        const bool blank = i % 25 == 0;
+        written.push_back({dec<Decimal<9, 0>>(blank ? 0 : (i * 7) % 90 + 1), blank ? 0 : i % 5,
+                           QStringLiteral("Forma %1").arg(i % 3), dec<Decimal<9, 2>>(i)});
+    }
+    ASSERT_TRUE(test_support::addRows(pays, written));
+    const auto between = [](std::int64_t low, std::int64_t high) {
+        return std::vector<Condition>{
+            {"CODIGOENTREGADOR", CompareOp::Equal, std::int64_t{2}},
+            {"NUMEROSERVICO", CompareOp::GreaterEqual, low},
+            {"NUMEROSERVICO", CompareOp::LessEqual, high}};
+    };
+    struct Case {
+        const char* name;
+        QString key;
+        std::vector<Condition> conditions;
+        std::function<bool(const Record&)> predicate;
+    };
+    const Case cases[] = {
+        {"a stretch of one deliverer's numbers", QStringLiteral("CHAVE_01"), between(10, 40), {}},
+        {"numbers that no row has", QStringLiteral("CHAVE_01"), between(91, 200), {}},
+        {"the key leaves out the blank rows", QStringLiteral("CHAVE_01"), {}, {}},
+        {"file order keeps them", QString(), {}, {}},
+        {"with a predicate", QStringLiteral("CHAVE_01"), between(1, 60),
+         [](const Record& r) { return asInt(r[3]) % 2 == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View view(pays, c.key, c.conditions, c.predicate);
+        View::Positions walked;
+        view.set();
+        ViewRow row;
+        while (view.next(row)) {
+            if (walked.rows++ == 0)
+                walked.first = row.position.record;
+            walked.first = std::min(walked.first, row.position.record);
+            walked.last = std::max(walked.last, row.position.record);
+        }
+        Status status = Status::error(Code::RecordNotAvailable);
+        const View::Positions found = view.positions(&status);
+        EXPECT_TRUE(status);
+        EXPECT_EQ(found.first, walked.first);
+        EXPECT_EQ(found.last, walked.last);
+        EXPECT_EQ(found.rows, walked.rows);
+    }
+    EXPECT_EQ(View(pays, QStringLiteral("CHAVE_01")).positions().rows, 300 - 12);
+    EXPECT_EQ(View(pays, QString()).positions().rows, 300);
+    const View::Positions none = View(pays, QStringLiteral("CHAVE_01"), between(91, 200)).positions();
+    EXPECT_EQ(std::make_tuple(none.first, none.last, none.rows),
+              std::make_tuple(std::int64_t{0}, std::int64_t{-1}, std::int64_t{0}));
 }
 
 // A reading that shares the texts of a field hands out the same rows, each repeated text as
@@ -913,6 +985,19 @@ TEST_F(Folder, aViewSharingTextsGivesTheSameRowsWithOneCopyOfEachText)
     }
     EXPECT_EQ(n, 600);
     EXPECT_EQ(copies.size(), 8u);   // seven forms and the blank one
+
+    // Read into the table's buffer, the texts are the same copies.
+    view.set();
+    plain.set();
+    for (n = 0; view.next(); ++n) {
+        ASSERT_TRUE(plain.next(row));
+        const QString& form = pays.rec.formaPagamento;
+        EXPECT_EQ(form, std::get<QString>(row.values[2]));
+        if (!form.isEmpty()) {
+            EXPECT_EQ(form.constData(), copies.at(form)) << form.toStdString();
+        }
+    }
+    EXPECT_EQ(n, 600);
 
     for (const char* refused : {"VALORPARCELA", "FORMA"}) {
         View bad(pays, QString());
