@@ -195,20 +195,40 @@ TEST(BackupScriptStatuses, aTableTheCopyBringsIsHeldBeforeTheFolderIsEmptied)
     EXPECT_FALSE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
 }
 
+// A data folder on a disk of its own of `bytes`, and beside it (on the test's disk) a folder to
+// copy from and the copies' destination.
+namespace {
+
+struct SmallDiskFolders {
+    explicit SmallDiskFolders(int bytes) : small(disk, bytes) {}
+    bool made() const
+    {
+        return QDir().mkpath(origin) && QDir().mkpath(destination) && QDir().mkpath(data);
+    }
+
+    test_support::SharedFolder base;
+    const QString disk = base.file(QStringLiteral("disco"));
+    test_support::SmallDisk small;
+    const QString origin = base.file(QStringLiteral("origem"));
+    const QString destination = base.file(QStringLiteral("backup"));
+    const QString data = QDir(disk).filePath(QStringLiteral("dados"));
+};
+
+} // namespace
+
 // A copy larger than the room the data folder's disk will have (what is free there, with what
 // the emptying gives back) is refused before anything is removed: "Nada foi restaurado", the
 // folder as it was.
 TEST(BackupScriptStatuses, aCopyThatDoesNotFitIsRefusedBeforeAnythingIsRemoved)
 {
-    test_support::SharedFolder base;
-    const QString disk = base.file(QStringLiteral("disco"));
-    test_support::SmallDisk small(disk, 1 << 20);
-    if (!small.active())
+    SmallDiskFolders folders(1 << 20);
+    if (!folders.small.active())
         GTEST_SKIP() << "a disk of its own needs root";
-    const QString origin = base.file(QStringLiteral("origem"));
-    const QString destination = base.file(QStringLiteral("backup"));
-    const QString data = QDir(disk).filePath(QStringLiteral("dados"));
-    ASSERT_TRUE(QDir().mkpath(origin) && QDir().mkpath(destination) && QDir().mkpath(data));
+    ASSERT_TRUE(folders.made());
+    const test_support::SharedFolder& base = folders.base;
+    const QString& origin = folders.origin;
+    const QString& destination = folders.destination;
+    const QString& data = folders.data;
     startup_test::seedWholeOrders(origin, 2);
     test_support::writeAll(QDir(origin).filePath(QStringLiteral("FOTOS/GRANDE.JPG")),
                            QByteArray(3 << 20, 'f'));
@@ -306,15 +326,15 @@ TEST(BackupScriptStatuses, aFolderUnderTheMarksNameThatCannotBeEmptiedIsSaidInWo
 // copy is restored whole.
 TEST(BackupScriptStatuses, theRoomARestoreNeedsCountsItsMarkAndARefusalLeavesTheFolderAsItWas)
 {
-    test_support::SharedFolder base;
-    const QString disk = base.file(QStringLiteral("disco"));
-    test_support::SmallDisk small(disk, 4 << 20);
-    if (!small.active())
+    SmallDiskFolders folders(4 << 20);
+    if (!folders.small.active())
         GTEST_SKIP() << "a disk of its own needs root";
-    const QString origin = base.file(QStringLiteral("origem"));
-    const QString destination = base.file(QStringLiteral("backup"));
-    const QString data = QDir(disk).filePath(QStringLiteral("dados"));
-    ASSERT_TRUE(QDir().mkpath(origin) && QDir().mkpath(destination) && QDir().mkpath(data));
+    ASSERT_TRUE(folders.made());
+    const test_support::SharedFolder& base = folders.base;
+    const QString& disk = folders.disk;
+    const QString& origin = folders.origin;
+    const QString& destination = folders.destination;
+    const QString& data = folders.data;
     startup_test::seedWholeOrders(origin, 2);
     test_support::writeAll(QDir(origin).filePath(QStringLiteral("FOTOS/0001.JPG")),
                            QByteArray(100000, 'f'));
