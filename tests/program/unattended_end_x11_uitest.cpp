@@ -176,9 +176,14 @@ public:
             QDir().mkpath(folder);
         test_support::makeSessionFolders(home);
         program_test::writeProgramIni(program, data, 1, QStringLiteral("[Lembrete]\r\nLembrete=1\r\n"));
+        // The probe, where the shop's user reads it: the build folder may be closed to others.
+        QDir().mkpath(QDir(probeFolder()).filePath(QStringLiteral("generic")));
+        m_written = QFile::copy(QStringLiteral(PROBE_PLUGIN_FOLDER "/generic/libvestrina_sonda.so"),
+                                QDir(probeFolder()).filePath(
+                                    QStringLiteral("generic/libvestrina_sonda.so")));
 
         // Yesterday's order 101 on file: the receipt book stands at it.
-        m_written = program_test::writeClerksShop(data, [](test_support::ShopData& shop) {
+        m_written = m_written && program_test::writeClerksShop(data, [](test_support::ShopData& shop) {
             shop.order(1, FiledOrder)
                 .client(7, ClientName)
                 .entered(platform::DayNumber{platform::today().value - 1})
@@ -199,6 +204,8 @@ public:
     }
 
     bool written() const { return m_written; }
+    // The probe's plugin folder, in the shop user's home.
+    QString probeFolder() const { return QDir(home).filePath(QStringLiteral("sonda")); }
 
     // vestrina on `display`, with the server's cookie `xauthority`, in the session of `sessionManager` (none when empty).
     void start(const QByteArray& display, const QString& xauthority, const QString& sessionManager)
@@ -221,7 +228,7 @@ public:
             env.insert(QStringLiteral("SESSION_MANAGER"), sessionManager);
         test_support::putSessionFolders(env, home);
         env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), program);
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(PROBE_PLUGIN_FOLDER));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), probeFolder());
         env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vestrina_sonda"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
